@@ -3,7 +3,8 @@
 // name it and the skinned player), and shows as a card; installing the same file again stores it under
 // the next free name; after a restart the chosen skin is loaded again. A skin file dropped on the window
 // (XDND, as a file manager drops it: tests/e2e/xdnd_drop.py) is installed and chosen; a file that is no
-// skin gets a message and changes nothing. Positions are those of the main window at its default
+// skin gets a message with its whole name and what is wrong, two at once one message naming both, and
+// changes nothing. Positions are those of the main window at its default
 // 1200 x 800 size. Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
 
 #include "e2e/app_window_test.h"
@@ -96,9 +97,21 @@ TEST_F(SkinsEndToEnd, a_skin_dropped_on_the_window_is_installed_and_a_file_that_
     ASSERT_NE(start_app(), 0u);
 
     ASSERT_EQ(drop_on_window({not_a_skin}), 0) << "the window did not take the drop";
-    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("toast shown: ") > 0; }))
-        << "no message said the file is no skin: " << m_apps.output();
+    EXPECT_TRUE(wait_for([&] {
+        return m_apps.count_in_output("Notes.wsz is not a Winamp skin. It is not a zip archive, and skins always are.") >
+               0;
+    })) << "no message said the file is no skin: "
+        << m_apps.output();
+    EXPECT_EQ(m_apps.count_in_output("not installed: Notes.wsz: not a zip archive (Not a zip archive)"), 1u);
     EXPECT_FALSE(fs::exists(data_folder() / "Skins" / "Notes.wsz"));
+
+    // Two at once: one notice names both.
+    const fs::path todo = m_root.path() / "drops" / "todo list.zip";
+    write_file(todo, "more text");
+    ASSERT_EQ(drop_on_window({not_a_skin, todo}), 0) << "the window did not take the drop";
+    EXPECT_TRUE(wait_for([&] {
+        return m_apps.count_in_output("2 files are not Winamp skins: Notes.wsz and todo list.zip.") > 0;
+    })) << m_apps.output();
 
     ASSERT_EQ(drop_on_window({dropped}), 0) << "the window did not take the drop";
     ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Dropped_Look.wsz") > 0; }))

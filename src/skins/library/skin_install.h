@@ -2,7 +2,9 @@
 // Installing skin files: from the picker (the install buttons) or dropped on the main window. Each file
 // must prove to be a classic skin (".wsz", ".zip") or a modern one (".wal", or an archive with
 // "skin.xml"); it is stored in the "Skins" collection under a free name, the list is refreshed and the
-// skin activated. Each file read ends in one toast (installed, or why not); unreadable files and dropped
+// skin activated. Each installed file gets its toast; the files of a pick or drop that are no skins are
+// told together at its end, in one error toast with their whole names (and, for one file, what is wrong
+// in a sentence of the user's), while the log keeps each reader's own words. Unreadable files and dropped
 // items of other kinds pass in silence, but a drop that holds no skin at all says so in a toast. A batch
 // with one skin installed switches to the skinned player.
 // Local tasks on the engine thread; reads, checks and the blob write run on the blocking pool.
@@ -32,11 +34,12 @@ struct IncomingSkin {
 [[nodiscard]] std::string stored_skin_name(std::string_view name, std::span<const SkinEntry> installed);
 
 // Checks, stores, lists and activates one file; the stored name, or the error whose message the error
-// toast shows ("skins.invalid" with the reason for a file that is no skin).
+// toast shows ("skins.invalid" with the file's whole name and a "skins.reason_…" sentence for a file that
+// is no skin).
 [[nodiscard]] framework::tasks::Task<std::expected<std::string, SkinError>> install_skin(IncomingSkin file);
 
-// Installs files one after another with their toasts, then switches to the skinned player when any was
-// installed. The number installed.
+// Installs files one after another with their toasts (the refusals in one at the end), then switches to
+// the skinned player when any was installed. The number installed.
 [[nodiscard]] framework::tasks::Task<std::size_t> install_skin_batch(std::vector<IncomingSkin> files);
 
 // The picker, then the chosen files.

@@ -138,7 +138,7 @@ std::expected<ClassicSkinData, ClassicSkinError> read_wsz(std::string_view bytes
         if (!archive.empty() && is_modern_skin(archive))
             return std::unexpected(ClassicSkinError::modern_skin());
         if (archive.too_large("main.bmp"))
-            return std::unexpected(ClassicSkinError::message("main.bmp is too large"));
+            return std::unexpected(ClassicSkinError::message(MAIN_BITMAP_TOO_LARGE));
         return std::unexpected(ClassicSkinError::message("no main.bmp"));
     }
     ClassicSkinData data;

@@ -14,6 +14,8 @@
 
 namespace tolvex::skins {
 
+inline constexpr const char* MAIN_BITMAP_TOO_LARGE = "main.bmp is too large";
+
 [[nodiscard]] std::expected<ClassicSkinData, ClassicSkinError> read_wsz(std::string_view bytes);
 
 }  // namespace tolvex::skins

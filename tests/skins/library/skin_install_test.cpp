@@ -65,35 +65,97 @@ TEST_F(SkinInstall, APickedSkinIsStoredListedActivatedAndAnnounced) {
     EXPECT_EQ(m_toasts->seen.back(), (SeenToast{ToastKind::Success, "Installed Cool Skin 3"}));
 }
 
-TEST_F(SkinInstall, FilesThatAreNoSkinsSayWhyAndStoreNothing) {
-    std::string too_large(64 * 1024 * 1024 + 1, 'x');
-    const std::vector<std::filesystem::path> files = {
-        outside("Plain.wsz", "just text"),
-        outside("No_Main.wsz", testing::make_zip({testing::ZipEntrySpec{"pledit.txt", "[Text]"}})),
-        outside("Deck.wal", testing::make_zip({testing::ZipEntrySpec{"Deck/readme.txt", "hi"}})),
-        outside("Nested.wsz", testing::make_zip({testing::ZipEntrySpec{"Deck/Skin.xml",
-                                                                       "<a v='" + std::string(70'000, 'v') + "'/>"}})),
-        outside("Huge.wsz", too_large),
-        m_outside.path() / "vanished.wsz",
+// A file that is no skin is told by its whole name and one sentence in the user's words; the log keeps
+// what the reader said.
+TEST_F(SkinInstall, AFileThatIsNoSkinSaysWhyInTheUsersWordsAndStoresNothing) {
+    struct Case {
+        IncomingSkin file;
+        std::string toast;
+        std::string logged;
     };
-    too_large.clear();
-    pick(files);
-    ASSERT_EQ(m_toasts->seen.size(), 5u);
-    EXPECT_TRUE(m_toasts->seen[0].text.starts_with("Plain is not a Winamp skin. not a zip archive ("))
-        << m_toasts->seen[0].text;
-    const std::vector<SeenToast> rest(m_toasts->seen.begin() + 1, m_toasts->seen.end());
-    EXPECT_EQ(
-        rest,
-        (std::vector<SeenToast>{
-            {ToastKind::Error, "No Main is not a Winamp skin. no main.bmp"},
-            {ToastKind::Error, "Deck is not a Winamp skin. no skin.xml"},
-            {ToastKind::Error, "Nested is not a Winamp skin. an attribute value or text run is longer than 64 KiB"},
-            {ToastKind::Error, "Huge is not a Winamp skin. the file is larger than 64 MiB"},
-        }));
+    const std::string nested = "<a v='" + std::string(70'000, 'v') + "'/>";
+    const std::vector<Case> cases = {
+        {{"notes.zip", "just text"},
+         "notes.zip is not a Winamp skin. It is not a zip archive, and skins always are.",
+         "not installed: notes.zip: not a zip archive (Not a zip archive)"},
+        {{"C:\\drops\\No_Main.wsz", testing::make_zip({testing::ZipEntrySpec{"pledit.txt", "[Text]"}})},
+         "No_Main.wsz is not a Winamp skin. It is an archive, but holds no skin.",
+         "not installed: No_Main.wsz: no main.bmp"},
+        {{"Deck.wal", testing::make_zip({testing::ZipEntrySpec{"Deck/readme.txt", "hi"}})},
+         "Deck.wal is not a Winamp skin. It is an archive, but holds no skin.", "not installed: Deck.wal: no skin.xml"},
+        {{"Nested.wsz", testing::make_zip({testing::ZipEntrySpec{"Deck/Skin.xml", nested}})},
+         "Nested.wsz is not a Winamp skin. It holds more than a skin may hold.",
+         "not installed: Nested.wsz: an attribute value or text run is longer than 64 KiB"},
+        {{"Huge.wsz", {}, true},
+         "Huge.wsz is not a Winamp skin. It is larger than 64 MiB, the most a skin may take.",
+         "not installed: Huge.wsz: larger than the skin size cap"},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.file.name);
+        const framework::log::Capture log;
+        m_toasts->seen.clear();
+        std::vector<IncomingSkin> files{one.file};
+        EXPECT_EQ(run(install_skin_batch(std::move(files))), 0u);
+        EXPECT_EQ(m_toasts->seen, (std::vector<SeenToast>{{ToastKind::Error, one.toast}}));
+        EXPECT_TRUE(log.contains(framework::log::Level::Warn, std::string(SKINS_LOG_TARGET), one.logged));
+    }
     EXPECT_TRUE(!std::filesystem::exists(skins_folder()) || std::filesystem::is_empty(skins_folder()));
     EXPECT_FALSE(current().active_skin.has_value());
     EXPECT_EQ(current().player_mode, settings::PlayerMode::Modern);
     EXPECT_FALSE(stored("tolvex.settings").has_value());
+}
+
+// Several refusals of one pick or drop are one notice naming each file, beside the skins it did install;
+// many are named up to a few and counted.
+TEST_F(SkinInstall, TheRefusalsOfOneBatchAreToldInOneToast) {
+    std::vector<IncomingSkin> files{{"notes.zip", "just text"},
+                                    {"Fine.wsz", classic_skin_file(0x445566)},
+                                    {"todo list.wsz", "more text"},
+                                    {"Huge.wsz", {}, true}};
+    EXPECT_EQ(run(install_skin_batch(std::move(files))), 1u);
+    EXPECT_EQ(m_toasts->seen,
+              (std::vector<SeenToast>{
+                  {ToastKind::Success, "Installed Fine"},
+                  {ToastKind::Error, "3 files are not Winamp skins: notes.zip, todo list.wsz and Huge.wsz."}}));
+    EXPECT_EQ(current().player_mode, settings::PlayerMode::Winamp);
+
+    m_toasts->seen.clear();
+    std::vector<IncomingSkin> many;
+    for (int i = 1; i <= 7; ++i)
+        many.push_back({"note " + std::to_string(i) + ".wsz", "text"});
+    EXPECT_EQ(run(install_skin_batch(std::move(many))), 0u);
+    EXPECT_EQ(m_toasts->seen,
+              (std::vector<SeenToast>{{ToastKind::Error, "7 files are not Winamp skins: note 1.wsz, note 2.wsz, note "
+                                                         "3.wsz, note 4.wsz and 3 more."}}));
+}
+
+// Two drops at once, each of a skin and a file that is none: each drop installs its skin and tells its
+// own refusal once; nothing is told twice or lost.
+TEST_F(SkinInstall, TwoDropsAtOnceEachTellTheirOwnRefusal) {
+    const auto first_skin = outside("First.wsz", classic_skin_file(0x112233));
+    const auto second_skin = outside("Second.wsz", classic_skin_file(0x332211));
+    const auto notes = outside("notes.zip", "just text");
+    const auto todo = outside("todo.wal", "more text");
+    skin_drop_handler({"file://" + notes.string(), "file://" + first_skin.string()});
+    skin_drop_handler({"file://" + second_skin.string(), "file://" + todo.string()});
+    m_clock.run_until_idle();
+    EXPECT_EQ(installed_files(), (std::vector<std::string>{"First.wsz", "Second.wsz"}));
+    std::vector<SeenToast> errors;
+    std::size_t successes = 0;
+    for (const SeenToast& toast : m_toasts->seen) {
+        if (toast.kind == ToastKind::Error)
+            errors.push_back(toast);
+        successes += toast.kind == ToastKind::Success ? 1 : 0;
+    }
+    EXPECT_EQ(successes, 2u);
+    // The two drops interleave at their awaits: their notices come in either order.
+    std::ranges::sort(errors, {}, &SeenToast::text);
+    EXPECT_EQ(errors, (std::vector<SeenToast>{
+                          {ToastKind::Error, "notes.zip is not a Winamp skin. It is not a zip archive, and skins always "
+                                             "are."},
+                          {ToastKind::Error, "todo.wal is not a Winamp skin. It is not a zip archive, and skins always "
+                                             "are."}}));
+    EXPECT_EQ(current().player_mode, settings::PlayerMode::Winamp);
 }
 
 TEST_F(SkinInstall, CancellingSaysNothingAndAPickerErrorIsShown) {
