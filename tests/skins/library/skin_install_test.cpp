@@ -6,6 +6,7 @@
 
 #include "framework/desktop/fake_desktop_backend.h"
 #include "framework/log/log.h"
+#include "framework/reactive/effect.h"
 #include "settings/settings_store.h"
 #include "skins/library/skin_library_fixture.h"
 #include "support/temp_folder.h"
@@ -127,6 +128,25 @@ TEST_F(SkinInstall, TheRefusalsOfOneBatchAreToldInOneToast) {
     EXPECT_EQ(m_toasts->seen,
               (std::vector<SeenToast>{{ToastKind::Error, "7 files are not Winamp skins: note 1.wsz, note 2.wsz, note "
                                                          "3.wsz, note 4.wsz and 3 more."}}));
+}
+
+// A drop of several skins switches to the skinned player once, after its last file: only the skin it
+// ends with runs its scripts, not each one in turn (whose message boxes would pile up as notices).
+TEST_F(SkinInstall, ADropOfSeveralSkinsSwitchesThePlayerOnceForItsLastSkin) {
+    std::vector<std::string> addresses;
+    for (const char* name : {"One.wsz", "Two.wsz", "Three.wsz"})
+        addresses.push_back("file://" + outside(name, classic_skin_file(0x102030)).string());
+    std::vector<std::string> loaded_at_switch;
+    [[maybe_unused]] auto watch = framework::reactive::create_effect([&] {
+        if (settings::use_settings_ctx().get().player_mode != settings::PlayerMode::Winamp)
+            return;
+        const auto classic = use_skins().classic.get_untracked();
+        loaded_at_switch.push_back(classic ? (*classic)->name : std::string());
+    });
+    skin_drop_handler(addresses);
+    m_clock.run_until_idle();
+    EXPECT_EQ(installed_files().size(), 3u);
+    EXPECT_EQ(loaded_at_switch, std::vector<std::string>{"Three.wsz"});
 }
 
 // Two drops at once, each of a skin and a file that is none: each drop installs its skin and tells its
