@@ -1,8 +1,10 @@
 // A modern skin that would take the program down, in the real program under Xvfb. Its script doubles a text
 // to 8 MiB and adds 30 of those to a List every 20 ms: the skins page's preview and the skinned player
 // each stop it at the budget of what scripts hold, and the program's memory stays within that budget plus
-// 200 MB. A skin whose start the program did not survive (killed with SIGKILL while the skin starts) is not
-// started again at the next start, nor previewed: the player wears the default skin and a notice says why.
+// 200 MB. A skin whose start the program did not survive (killed with SIGKILL while the skin starts), or
+// whose preview still ran when the program quit, is not started again at the next start, nor previewed: the
+// player wears the default skin and a notice says why; a kill once the skin has run its first ticks changes
+// nothing.
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
@@ -56,6 +58,30 @@ std::string growing_skin() {
                      R"(<layout id="normal" w="120" h="40"/></container>)"
                      R"(<script file="scripts/grow.maki"/></WinampAbstractionLayer>)"},
         {"scripts/grow.maki", std::string(script.begin(), script.end())},
+    });
+}
+
+// A skin whose preview takes long with no script past a budget: at every tick each of its eight timers
+// counts to `count` (five instructions a step, within the instructions one handler may run), all eight well
+// within the budgets of one dispatch, for the preview's 120 ticks.
+std::string slow_skin(int count) {
+    std::string source = "class System\nclass Timer\nvar sys System listen\nvar n int 0\n";
+    std::string start = "start: ";
+    for (int i = 1; i <= 8; ++i) {
+        const std::string timer = "t" + std::to_string(i);
+        source += "var " + timer + " Timer listen create\nevent " + timer + " onTimer tick\n";
+        start += "push " + timer + "; push 20; call Timer.setDelay argc 1; pop; push " + timer +
+                 "; call Timer.start; pop; ";
+    }
+    source += "event sys onScriptLoaded start\n" + start + "ret\n";
+    source += "tick: push n; push 0; assign; pop\n";
+    source += "step: push n; preinc; push " + std::to_string(count) + "; lt; jnz step; ret\n";
+    const auto script = assemble_maki_or_fail(source);
+    return make_zip({
+        {"skin.xml", R"(<WinampAbstractionLayer><container id="main" name="Slow Main">)"
+                     R"(<layout id="normal" w="120" h="40"/></container>)"
+                     R"(<script file="scripts/slow.maki"/></WinampAbstractionLayer>)"},
+        {"scripts/slow.maki", std::string(script.begin(), script.end())},
     });
 }
 
@@ -144,6 +170,48 @@ TEST_F(SkinStartEndToEnd, a_skin_whose_start_ended_the_program_is_held_back_for_
     const auto settings = stored_value(data(), "tolvex.settings");
     EXPECT_FALSE(settings.contains("active_skin") && settings["active_skin"].is_string()) << settings.dump();
     EXPECT_EQ(stored_value(data(), "tolvex.skins.start"), (nlohmann::json{{"held_back", {"Held.wal"}}}));
+}
+
+// The preview runs on past the quit's wait for it: the quit (here by SIGTERM) leaves the mark, however the
+// program ends after, and the next start neither previews nor opens the skin, and says why.
+TEST_F(SkinStartEndToEnd, a_skin_whose_preview_still_runs_when_the_program_quits_is_held_back_at_the_next_start) {
+    fs::create_directories(data() / "Skins");
+    std::ofstream(data() / "Skins" / "Slow.wal", std::ios::binary) << slow_skin(350'000);
+    start();
+    ASSERT_TRUE(m_apps.wait_for_output("opening skin Slow.wal (preview)")) << m_apps.output();
+    EXPECT_EQ(m_apps.stop(20s), 0) << m_apps.output();
+    EXPECT_EQ(m_apps.count_in_output(
+                  "skin Slow.wal: still at work when the program quit, so it is held back at the next start"),
+              1u)
+        << m_apps.output();
+    const auto mark = stored_value(data(), "tolvex.skins.start");
+    EXPECT_EQ(mark.value("opening", ""), "Slow.wal") << mark.dump();
+    EXPECT_EQ(mark.value("stage", ""), "preview") << mark.dump();
+
+    start();
+    EXPECT_TRUE(m_apps.wait_for_output("Tolvex closed while opening the skin Slow last time, so it was not opened "
+                                       "again."))
+        << m_apps.output();
+    EXPECT_EQ(m_apps.count_in_output("opening skin Slow.wal"), 0u) << m_apps.output();
+    EXPECT_EQ(m_apps.stop(20s), 0) << m_apps.output();
+}
+
+// The mark covers the skin's own work, not the first seconds of the program: once the skin has run its
+// first ticks, a kill -9 right after leaves the user's skin as it was.
+TEST_F(SkinStartEndToEnd, a_kill_right_after_a_start_whose_skin_ran_its_first_ticks_keeps_the_skin) {
+    seed("Idle.wal", quiet_skin());
+    start();
+    ASSERT_TRUE(m_apps.wait_for_output("skin Idle.wal ran its first ticks")) << m_apps.output();
+    m_apps.kill_hard();
+    EXPECT_FALSE(stored_value(data(), "tolvex.skins.start").contains("opening"))
+        << stored_value(data(), "tolvex.skins.start").dump();
+
+    start();
+    EXPECT_TRUE(m_apps.wait_for_output("skin loaded: Idle.wal")) << m_apps.output();
+    EXPECT_EQ(m_apps.count_in_output("Tolvex closed while opening"), 0u) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] { return !s_x->windows_named("Held Main").empty(); }, 10s));
+    EXPECT_EQ(m_apps.stop(20s), 0) << m_apps.output();
+    EXPECT_EQ(stored_value(data(), "tolvex.settings").value("active_skin", ""), "Idle.wal");
 }
 
 }  // namespace

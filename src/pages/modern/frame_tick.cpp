@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace tolvex::pages::modern {
 
@@ -30,11 +31,13 @@ constexpr std::chrono::milliseconds VIS_PERIOD{33};
 const reactive::ThreadSlot<std::optional<reactive::Signal<VisData>>> MODERN_VIS(
     "the modern skin host's visualiser slot is set at mount");
 
-fw::tasks::Task<> frame_tick_loop() {
+fw::tasks::Task<> frame_tick_loop(std::uint32_t first_ticks, std::function<void()> after_first_ticks) {
     fw::tasks::Interval ticker(TICK_PERIOD);
-    for (;;) {
+    for (std::uint32_t ticks = 1;; ++ticks) {
         co_await ticker.tick();
         frame_tick();
+        if (ticks == first_ticks && after_first_ticks)
+            std::exchange(after_first_ticks, {})();
     }
 }
 
@@ -86,10 +89,10 @@ void feed_visualiser(std::uint32_t& frame_counter, reactive::Signal<VisData> vis
     });
 }
 
-reactive::Signal<VisData> start_frame_timers() {
+reactive::Signal<VisData> start_frame_timers(std::uint32_t first_ticks, std::function<void()> after_first_ticks) {
     const auto vis = reactive::create_signal(VisData{});
     MODERN_VIS.set(vis);
-    (void)fw::tasks::spawn_local(frame_tick_loop());
+    (void)fw::tasks::spawn_local(frame_tick_loop(first_ticks, std::move(after_first_ticks)));
     (void)fw::tasks::spawn_local(vis_feed_loop(vis));
     return vis;
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,8 +38,9 @@ void frame_tick();
 void feed_visualiser(std::uint32_t& frame_counter, framework::reactive::Signal<VisData> vis);
 
 // Makes the page's visualiser signal (zeros), puts it in the page's slot and starts both timers under the
-// current owner.
-framework::reactive::Signal<VisData> start_frame_timers();
+// current owner; `after_first_ticks`, when given, is called once the frame tick has run `first_ticks` times.
+framework::reactive::Signal<VisData> start_frame_timers(std::uint32_t first_ticks = 0,
+                                                        std::function<void()> after_first_ticks = {});
 
 // The page's visualiser signal while a host runs.
 [[nodiscard]] std::optional<framework::reactive::Signal<VisData>> modern_vis();

@@ -14,6 +14,7 @@
 #include "pages/modern/skin_fonts.h"
 #include "pages/modern/skin_windows.h"
 #include "settings/settings_store.h"
+#include "skins/library/skin_start_mark.h"
 #include "skins/library/skins_store.h"
 #include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/natives/script_natives.h"
@@ -69,6 +70,8 @@ std::string optional_text_debug(std::string_view text) {
 namespace {
 
 Element mount_modern_skin(const skins::ModernSkinRef& skin) {
+    // The skin's building and first ticks are its own work: a program that ends meanwhile holds it back.
+    const std::uint64_t run_mark = skins::mark_skin_run(skin->file);
     auto access = std::make_shared<const wal::engine::builder::ModelSkinAccess>(skin->skin);
     wal::engine::SkinEngine engine = wal::engine::new_skin_engine(std::move(access), fw::tasks::clock());
     engine.script_store = load_script_store(skin->file);
@@ -100,10 +103,11 @@ Element mount_modern_skin(const skins::ModernSkinRef& skin) {
 
     spawn_font_task(collect_skin_fonts(*skin->skin), generation);
     (void)start_player_events_feed();
-    const auto vis = start_frame_timers();
-    reactive::on_cleanup([generation, vis] {
+    const auto vis = start_frame_timers(skins::SKIN_FIRST_TICKS, [run_mark] { skins::end_skin_run(run_mark); });
+    reactive::on_cleanup([generation, vis, run_mark] {
         release_host_generation(generation);
         clear_modern_vis(vis);
+        skins::clear_skin_mark(run_mark);
     });
 
     const auto always_on_top = reactive::create_memo([] {

@@ -23,6 +23,17 @@ namespace {
 
 namespace tasks = framework::tasks;
 
+// Tells the work's end however the job ends.
+struct WorkEnd {
+    SkinWorkRef work;
+    ~WorkEnd() { work->end(); }
+};
+
+PreviewMaker& preview_maker() {
+    static PreviewMaker maker;  // engine thread; copied into each job
+    return maker;
+}
+
 // Classic or modern, whichever the kind says; the error as activation returns it.
 using Decoded = std::expected<std::variant<ClassicSkinData, LoadedSkinRef>, SkinError>;
 
@@ -46,7 +57,10 @@ tasks::Task<std::expected<void, SkinError>> open_and_publish(std::string name, s
         co_return std::unexpected(skin_error_of(std::move(bytes.error())));
     mark = co_await mark_skin_stage(name, SkinStage::Start);
     const SkinKind kind = skin_kind_by_extension(name);
-    auto job = tasks::spawn_blocking([bytes = std::move(*bytes), kind] { return decode(bytes, kind); });
+    auto job = tasks::spawn_blocking([work = begin_skin_work(mark), bytes = std::move(*bytes), kind] {
+        const WorkEnd ending{work};
+        return decode(bytes, kind);
+    });
     auto decoded = co_await job;
     if (!decoded)
         co_return std::unexpected(SkinError{SkinErrorKind::Unreachable, DECODING_FAILED_MESSAGE});
@@ -72,7 +86,10 @@ tasks::Task<std::optional<framework::ui::Image>> make_preview(std::string file) 
         co_return std::nullopt;
     const SkinKind kind = skin_kind_by_extension(file);
     const std::uint64_t mark = co_await mark_skin_stage(file, SkinStage::Preview);
-    auto job = tasks::spawn_blocking([bytes = std::move(*bytes), kind] { return load_skin_task(bytes, kind); });
+    auto job = tasks::spawn_blocking([work = begin_skin_work(mark), maker = preview_maker(), bytes = std::move(*bytes), kind] {
+        const WorkEnd ending{work};
+        return maker ? maker(bytes, kind) : load_skin_task(bytes, kind);
+    });
     auto picture = co_await job;
     clear_skin_mark(mark);
     if (!picture || !*picture)
@@ -93,6 +110,10 @@ void tell_links(const std::vector<std::string>& links) {
 }
 
 }  // namespace
+
+void set_preview_maker_for_tests(PreviewMaker maker) {
+    preview_maker() = std::move(maker);
+}
 
 bool has_skin_extension(std::string_view name) {
     if (name.size() < 4)
@@ -131,23 +152,21 @@ tasks::Task<> refresh_skins_list() {
 tasks::Task<std::expected<void, SkinError>> activate_skin(std::string name) {
     const Skins skins = use_skins();
     skins.busy.set(true);
-    // Chosen, so no longer held back; marked until it has run a while, in case it takes the program down.
+    // Chosen, so no longer held back; marked while it is read and decoded, in case it takes the program down
+    // (the skinned player marks its own run of the skin's scripts, taking this mark over when it starts it
+    // right away).
     release_held_back(name);
     std::uint64_t mark = 0;
     auto outcome = co_await open_and_publish(name, mark);
     skins.busy.set(false);
     if (outcome)
         framework::log::debug(SKINS_LOG_TARGET, "skin loaded: " + name);
-    // A classic skin's risk is its decoding, over now; a modern skin's scripts start running only now.
-    if (outcome && skin_kind_by_extension(name) == SkinKind::Modern)
-        clear_skin_mark_later(mark);
-    else
-        clear_skin_mark(mark);
+    clear_skin_mark(mark);
     co_return outcome;
 }
 
 tasks::Task<> restore_skins_task() {
-    clear_skin_mark_on_quit();
+    settle_skin_mark_at_quit();
     const std::optional<std::string> ended = take_ended_skin();
     co_await refresh_skins_list();
     const auto active =

@@ -12,9 +12,13 @@
 // Local tasks on the engine thread; reading and decoding run on the blocking pool.
 
 #include "framework/tasks/task.h"
+#include "skins/classic/skin_names.h"
 #include "skins/library/skin_error.h"
+#include "skins/wsz/skin_bitmap.h"
 
 #include <expected>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tolvex::skins {
@@ -25,6 +29,11 @@ inline constexpr const char* DECODING_FAILED_MESSAGE = "decoding failed";
 [[nodiscard]] framework::tasks::Task<> refresh_skins_list();
 [[nodiscard]] framework::tasks::Task<std::expected<void, SkinError>> activate_skin(std::string name);
 [[nodiscard]] framework::tasks::Task<> restore_skins_task();
+
+// Tests: what makes the previews (load_skin_task unless set; empty sets it back). It runs on the
+// blocking pool.
+using PreviewMaker = std::function<std::optional<SpriteImage>(std::string_view bytes, SkinKind kind)>;
+void set_preview_maker_for_tests(PreviewMaker maker);
 
 // Whether a stored name is shown as a skin: ".wsz", ".zip" or ".wal" in any letter case.
 [[nodiscard]] bool has_skin_extension(std::string_view name);

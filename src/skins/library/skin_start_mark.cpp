@@ -5,9 +5,10 @@
 #include "framework/json/record_fields.h"
 #include "framework/log/log.h"
 #include "framework/reactive/owner.h"
+#include "framework/reactive/thread_slot.h"
 #include "framework/storage/storage.h"
 #include "framework/tasks/blocking.h"
-#include "framework/tasks/sleep.h"
+#include "framework/tasks/clock.h"
 #include "framework/tasks/spawn.h"
 #include "persist/persist.h"
 #include "skins/library/skins_store.h"
@@ -57,9 +58,24 @@ void save_record(const StartRecord& record) {
         persist::persist_save(SKIN_START_KEY, record);
 }
 
-// The number of the mark stored last, and of the last one given out.
-std::uint64_t g_current_mark = 0;
-std::uint64_t g_last_mark = 0;
+struct MarkState {
+    // The number of the mark stored last, and of the last one given out.
+    std::uint64_t current = 0;
+    std::uint64_t last = 0;
+    // What the current mark covers: blocking work (its end), or the skinned player's run (when it began).
+    SkinWorkRef work;
+    std::optional<double> run_began_ms;
+    // Set once the quit has settled the mark: what still ends after it changes nothing.
+    bool is_settled = false;
+};
+
+// Kept in the runtime's own slot, so each runtime (each test makes its own) starts with none.
+MarkState& state() {
+    static const framework::reactive::ThreadSlot<MarkState> slot("the skin marks are kept from their first use");
+    if (!slot.is_set())
+        slot.set(MarkState{});
+    return slot.get();
+}
 
 void forget_mark() {
     StartRecord record = load_record();
@@ -70,15 +86,69 @@ void forget_mark() {
     save_record(record);
 }
 
+std::uint64_t take_number() {
+    MarkState& marks = state();
+    const std::uint64_t mark = ++marks.last;
+    marks.current = mark;
+    marks.work.reset();
+    marks.run_began_ms.reset();
+    return mark;
+}
+
+double now_ms() {
+    return framework::tasks::clock().framework_ms();
+}
+
+// The removal reaches the disk in the background; `done`, when given, is logged once it has.
+void write_removal(std::optional<std::string> done) {
+    const framework::reactive::Owner root = framework::reactive::root_owner();
+    if (!root.is_alive())
+        return;
+    (void)tasks::spawn_local(
+        [done = std::move(done)]() -> tasks::Task<> {
+            auto job = tasks::spawn_blocking(
+                [] { return framework::storage::flush_storage(framework::storage::FLUSH_BOUND); });
+            const auto flushed = co_await job;
+            if (done && flushed && *flushed)
+                framework::log::debug(SKINS_LOG_TARGET, *done);
+        },
+        root);
+}
+
+// Removes the current mark: `done` is said once the disk has it.
+void clear_current(std::optional<std::string> done) {
+    MarkState& marks = state();
+    marks.current = 0;
+    marks.work.reset();
+    marks.run_began_ms.reset();
+    forget_mark();
+    write_removal(std::move(done));
+}
+
 }  // namespace
 
+void SkinWork::end() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_is_ended = true;
+    }
+    m_ended.notify_all();
+}
+
+bool SkinWork::wait_for_end(std::chrono::milliseconds wait) {
+    std::unique_lock lock(m_mutex);
+    return m_ended.wait_for(lock, wait, [this] { return m_is_ended; });
+}
+
 tasks::Task<std::uint64_t> mark_skin_stage(std::string file, SkinStage stage) {
+    // The quit has settled the mark: the program is ending, and what starts now is no work of its run.
+    if (state().is_settled)
+        co_return 0;
     StartRecord record = load_record();
     record.opening = file;
     record.stage = stage == SkinStage::Preview ? PREVIEW_WORD : START_WORD;
     save_record(record);
-    const std::uint64_t mark = ++g_last_mark;
-    g_current_mark = mark;
+    const std::uint64_t mark = take_number();
     auto job = tasks::spawn_blocking([] { return framework::storage::flush_storage(framework::storage::FLUSH_BOUND); });
     const auto flushed = co_await job;
     if (!flushed || !*flushed)
@@ -88,26 +158,73 @@ tasks::Task<std::uint64_t> mark_skin_stage(std::string file, SkinStage stage) {
 }
 
 void clear_skin_mark(std::uint64_t mark) {
-    if (mark == 0 || mark != g_current_mark)
+    if (mark == 0 || mark != state().current || state().is_settled)
         return;
-    g_current_mark = 0;
-    forget_mark();
+    clear_current(std::nullopt);
 }
 
-void clear_skin_mark_later(std::uint64_t mark) {
-    (void)tasks::spawn_local(
-        [mark]() -> tasks::Task<> {
-            co_await tasks::sleep(SKIN_SETTLE_TIME);
-            clear_skin_mark(mark);
-        },
-        framework::reactive::root_owner());
+SkinWorkRef begin_skin_work(std::uint64_t mark) {
+    auto work = std::make_shared<SkinWork>();
+    if (mark != 0 && mark == state().current)
+        state().work = work;
+    return work;
 }
 
-void clear_skin_mark_on_quit() {
+std::uint64_t mark_skin_run(const std::string& file) {
+    if (state().is_settled)
+        return 0;
+    const StartRecord record = load_record();
+    const bool is_taken_over = state().current != 0 && record.opening == file;
+    if (!is_taken_over) {
+        StartRecord marked = record;
+        marked.opening = file;
+        marked.stage = START_WORD;
+        save_record(marked);
+        // The skin's scripts run right after this returns: the mark must be on the disk first.
+        if (!framework::storage::flush_storage(framework::storage::FLUSH_BOUND))
+            framework::log::warn(SKINS_LOG_TARGET, "skin " + file + ": its mark did not reach the disk");
+    }
+    const std::uint64_t mark = take_number();
+    state().run_began_ms = now_ms();
+    framework::log::debug(SKINS_LOG_TARGET, "starting skin " + file);
+    return mark;
+}
+
+void end_skin_run(std::uint64_t mark) {
+    if (mark == 0 || mark != state().current || state().is_settled)
+        return;
+    const std::string file = load_record().opening.value_or(std::string());
+    clear_current("skin " + file + " ran its first ticks");
+}
+
+void settle_skin_mark_at_quit(std::chrono::milliseconds wait) {
+    state().is_settled = false;
     if (!framework::desktop::is_core_installed())
         return;
-    const auto hook = framework::desktop::application_life().add_quit_hook("skin start mark", [] {
-        g_current_mark = 0;
+    const auto hook = framework::desktop::application_life().add_quit_hook("skin start mark", [wait] {
+        MarkState& marks = state();
+        if (marks.is_settled)
+            return;
+        marks.is_settled = true;
+        if (marks.current == 0)
+            return;
+        const std::string file = load_record().opening.value_or(std::string());
+        // Blocking work is the skin's own until it ends: the quit waits for it a while.
+        if (marks.work && !marks.work->wait_for_end(wait)) {
+            framework::log::warn(SKINS_LOG_TARGET, "skin " + file + ": still at work when the program quit, so it is "
+                                                   "held back at the next start");
+            return;
+        }
+        // A run within its first ticks is cut short by the quit, unless they are overdue.
+        const double overdue_ms = double(std::chrono::milliseconds(SKIN_FIRST_TICKS_TIME).count());
+        if (marks.run_began_ms && now_ms() - *marks.run_began_ms > overdue_ms) {
+            framework::log::warn(SKINS_LOG_TARGET, "skin " + file + ": its first ticks had not ended when the program "
+                                                   "quit, so it is held back at the next start");
+            return;
+        }
+        marks.current = 0;
+        marks.work.reset();
+        marks.run_began_ms.reset();
         forget_mark();
     });
     framework::reactive::on_cleanup([hook] {
@@ -116,8 +233,7 @@ void clear_skin_mark_on_quit() {
     });
 }
 
-std::optional<std::string> take_ended_skin() {
-    StartRecord record = load_record();
+std::optional<std::string> take_ended_skin() {    StartRecord record = load_record();
     if (!record.opening)
         return std::nullopt;
     std::string ended = *record.opening;

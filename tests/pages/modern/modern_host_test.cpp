@@ -15,6 +15,7 @@
 #include "pages/modern/skin_windows.h"
 #include "settings/settings_writers.h"
 #include "skins/library/skin_choice.h"
+#include "skins/library/skin_start_mark.h"
 #include "support/toast_recorder.h"
 #include "wal/engine/skin_objects/containers.h"
 #include "wal/engine/skin_objects/object_layout.h"
@@ -157,6 +158,29 @@ TEST_F(ModernHostMount, a_second_skin_releases_the_first_engine_before_building_
     EXPECT_FALSE(stored("wal-store-one.wal").has_value());
     EXPECT_EQ(stored("wal-store-two.wal"), R"({"who":"two"})");
     m_host = second_owner;
+}
+
+// The skin's building and first ticks are its own work: its mark is stored before anything of the skin
+// runs and goes after the first ticks, however long the program has run by then; a host that ends sooner
+// takes its mark along.
+TEST_F(ModernHostMount, the_skin_is_marked_from_its_building_to_the_end_of_its_first_ticks) {
+    const auto marked = [this] {
+        const auto record = stored(std::string(skins::SKIN_START_KEY));
+        return record && record->find(R"("opening":"deck.wal")") != std::string::npos;
+    };
+    const auto skin = modern_skin("deck.wal", THREE_CONTAINERS, {{"a.maki", system_script({{"onScriptLoaded", "ret"}})}});
+    mount_host(skin);
+    EXPECT_TRUE(marked());
+    h.advance(std::chrono::milliseconds(20 * (skins::SKIN_FIRST_TICKS - 1)));
+    EXPECT_TRUE(marked());
+    h.advance(std::chrono::milliseconds(20));
+    EXPECT_FALSE(marked()) << stored(std::string(skins::SKIN_START_KEY)).value_or("none");
+
+    unmount_host();
+    mount_host(modern_skin("deck.wal", THREE_CONTAINERS));
+    EXPECT_TRUE(marked());
+    unmount_host();
+    EXPECT_FALSE(marked());
 }
 
 TEST_F(ModernHostMount, without_a_modern_skin_the_classic_window_opens_and_the_mount_follows_the_loaded_skin) {

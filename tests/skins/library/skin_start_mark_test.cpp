@@ -1,9 +1,14 @@
-// A skin whose opening the program does not survive: an activation and a preview are marked on the disk
-// before the skin runs and unmarked once it ran (a classic skin decoded, a modern one's scripts running for
-// a while, a preview made) or at a normal quit; a mark found at start holds its skin back (no preview, the
-// default skin in place of an active one, an error toast) until the user chooses it again.
+// A skin whose work the program does not survive: an activation, a preview and the skinned player's run
+// are marked on the disk before the skin's work begins and unmarked once it is done (a skin decoded and
+// loaded, a preview made, the run's first ticks), not after a span of time; a normal quit unmarks only work
+// that is not what holds the program (a preview that hangs keeps its mark); a mark found at start holds
+// its skin back (no preview, the default skin in place of an active one, an error toast) until the user
+// chooses it again.
 
 #include "framework/desktop/app_core.h"
+#include "framework/log/log.h"
+#include "framework/reactive/effect.h"
+#include "framework/tasks/executor.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "skins/library/skin_activation.h"
@@ -14,13 +19,53 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace tolvex::skins {
 namespace {
 
 using testing::classic_skin_file;
+
+// The preview of a skin that hangs: its job holds until let go.
+class HeldPreview {
+public:
+    HeldPreview() {
+        set_preview_maker_for_tests([this](std::string_view, SkinKind) -> std::optional<SpriteImage> {
+            std::unique_lock lock(m_mutex);
+            m_is_entered = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_is_let_go; });
+            return std::nullopt;
+        });
+    }
+    ~HeldPreview() {
+        let_go();
+        set_preview_maker_for_tests({});
+    }
+    HeldPreview(const HeldPreview&) = delete;
+    HeldPreview& operator=(const HeldPreview&) = delete;
+
+    void wait_until_entered() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_is_entered; });
+    }
+    void let_go() {
+        std::lock_guard lock(m_mutex);
+        m_is_let_go = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_is_entered = false;
+    bool m_is_let_go = false;
+};
 
 class SkinStartMark : public testing::SkinLibraryTest {
 protected:
@@ -51,6 +96,25 @@ protected:
             s.player_mode = settings::PlayerMode::Winamp;
         });
     }
+    // The program quits (its quit hooks run on the engine thread) while the held preview runs; then the
+    // preview is let go, before or after the quit has looked at it.
+    void quit_during(HeldPreview& held, bool let_go_first) {
+        std::thread quitter([&held, let_go_first] {
+            held.wait_until_entered();
+            std::atomic<bool> quit_ran = false;
+            if (let_go_first)
+                held.let_go();
+            (void)framework::tasks::post_to_engine([&quit_ran] {
+                framework::desktop::application_life().run_quit_hooks();
+                quit_ran = true;
+            });
+            while (!quit_ran)
+                std::this_thread::yield();
+            held.let_go();
+        });
+        run(refresh_skins_list());
+        quitter.join();
+    }
     std::vector<testing::SeenToast> errors() const {
         std::vector<testing::SeenToast> seen;
         for (const auto& toast : m_toasts->seen)
@@ -60,20 +124,45 @@ protected:
     }
 };
 
-TEST_F(SkinStartMark, a_modern_skin_is_marked_on_the_disk_before_it_is_published_until_its_scripts_ran) {
+// The skinned player starts the skin it is handed as soon as the skin is loaded: it takes the activation's
+// mark over, and the mark stays for as long as the first ticks take, not for a span of time.
+TEST_F(SkinStartMark, a_modern_skin_is_marked_from_its_loading_to_the_first_ticks_of_its_run) {
+    const framework::log::Capture log;
     put_skin("Deck.wal", testing::modern_skin_file());
     nlohmann::json at_publish;
-    [[maybe_unused]] auto watch = framework::reactive::create_effect([&] {
-        if (use_skins().modern.get())
-            at_publish = on_disk();
+    std::uint64_t run_mark = 0;
+    [[maybe_unused]] auto player = framework::reactive::create_effect([&] {
+        if (!use_skins().modern.get())
+            return;
+        at_publish = on_disk();
+        run_mark = mark_skin_run("Deck.wal");
     });
     ASSERT_TRUE(run(activate_skin("Deck.wal")).has_value());
     EXPECT_EQ(at_publish.value("opening", ""), "Deck.wal") << at_publish.dump();
     EXPECT_EQ(at_publish.value("stage", ""), "start");
+    ASSERT_NE(run_mark, 0u);
 
-    m_clock.advance(SKIN_SETTLE_TIME - std::chrono::seconds(1));
+    m_clock.advance(std::chrono::minutes(1));
+    EXPECT_EQ(on_disk().value("opening", ""), "Deck.wal") << on_disk().dump();
+    end_skin_run(run_mark);
+    m_clock.run_until_idle();
+    EXPECT_TRUE(on_disk().is_null()) << on_disk().dump();
+    EXPECT_TRUE(log.contains(framework::log::Level::Debug, std::string(SKINS_LOG_TARGET),
+                             "skin Deck.wal ran its first ticks"));
+}
+
+// Loaded while the modern player is shown, a modern skin runs nothing: its mark goes once it is loaded, and a
+// later run of it (the skinned player chosen) is marked anew, on the disk before the run begins.
+TEST_F(SkinStartMark, a_modern_skin_no_player_runs_is_unmarked_once_loaded_and_a_later_run_marks_it_anew) {
+    put_skin("Deck.wal", testing::modern_skin_file());
+    ASSERT_TRUE(run(activate_skin("Deck.wal")).has_value());
+    EXPECT_TRUE(record().is_null()) << record().dump();
+    const std::uint64_t run_mark = mark_skin_run("Deck.wal");
+    EXPECT_EQ(on_disk(), (nlohmann::json{{"opening", "Deck.wal"}, {"stage", "start"}, {"held_back", nlohmann::json::array()}}))
+        << on_disk().dump();
+    end_skin_run(run_mark + 1);  // another run's end
     EXPECT_EQ(record().value("opening", ""), "Deck.wal");
-    m_clock.advance(std::chrono::seconds(1));
+    clear_skin_mark(run_mark);  // the player went before its first ticks
     EXPECT_TRUE(record().is_null()) << record().dump();
 }
 
@@ -99,12 +188,60 @@ TEST_F(SkinStartMark, a_failed_activation_and_a_made_preview_leave_no_mark) {
     EXPECT_EQ(m_log.records_of(SKINS_LOG_TARGET).back().message, "opening skin Kept.wsz (preview)");
 }
 
-TEST_F(SkinStartMark, a_normal_quit_takes_the_mark_away) {
-    run(restore_skins_task());
-    put_skin("Deck.wal", testing::modern_skin_file());
-    ASSERT_TRUE(run(activate_skin("Deck.wal")).has_value());
-    ASSERT_FALSE(record().is_null());
+// A quit during a run's first ticks cuts a healthy start short: the mark goes. First ticks that are overdue
+// are the skin's fault, and the mark stays.
+TEST_F(SkinStartMark, a_normal_quit_unmarks_a_run_within_its_first_ticks_but_not_an_overdue_one) {
+    const framework::log::Capture log;
+    settle_skin_mark_at_quit();
+    (void)mark_skin_run("Deck.wal");
+    m_clock.advance(SKIN_FIRST_TICKS_TIME - std::chrono::seconds(1));
     framework::desktop::application_life().run_quit_hooks();
+    EXPECT_TRUE(record().is_null()) << record().dump();
+
+    settle_skin_mark_at_quit();
+    (void)mark_skin_run("Deck.wal");
+    m_clock.advance(SKIN_FIRST_TICKS_TIME + std::chrono::seconds(1));
+    framework::desktop::application_life().run_quit_hooks();
+    EXPECT_EQ(record().value("opening", ""), "Deck.wal") << record().dump();
+    EXPECT_TRUE(log.contains(framework::log::Level::Warn, std::string(SKINS_LOG_TARGET),
+                             "skin Deck.wal: its first ticks had not ended when the program quit, so it is held back "
+                             "at the next start"));
+}
+
+// A preview that hangs holds the quit until the quit's wait runs out: its mark stays on the disk, whatever
+// the preview does after, and at the next start the skin is held back with a notice and no preview.
+TEST_F(SkinStartMark, a_preview_that_hangs_through_the_quit_is_held_back_at_the_next_start) {
+    const framework::log::Capture log;
+    put_skin("Hang.wal", testing::modern_skin_file());
+    settle_skin_mark_at_quit(std::chrono::milliseconds(20));
+    {
+        HeldPreview held;
+        quit_during(held, false);
+    }
+    EXPECT_EQ(on_disk().value("opening", ""), "Hang.wal") << on_disk().dump();
+    EXPECT_EQ(on_disk().value("stage", ""), "preview");
+    EXPECT_TRUE(log.contains(framework::log::Level::Warn, std::string(SKINS_LOG_TARGET),
+                             "skin Hang.wal: still at work when the program quit, so it is held back at the next "
+                             "start"));
+
+    skins::init();
+    run(restore_skins_task());
+    EXPECT_FALSE(use_skins().previews.get_untracked().at("Hang.wal").has_value());
+    EXPECT_EQ(errors(), (std::vector<testing::SeenToast>{
+                            {kit::ToastKind::Error, "Tolvex closed while opening the skin Hang last time, so it was "
+                                                    "not opened again. Choose the skin on the Skins page to try it "
+                                                    "again."}}));
+    EXPECT_EQ(record(), (nlohmann::json{{"held_back", {"Hang.wal"}}})) << record().dump();
+}
+
+// A preview that ends while the quit waits for it was no hang: the mark goes.
+TEST_F(SkinStartMark, a_preview_that_ends_while_the_quit_waits_leaves_no_mark) {
+    put_skin("Slow.wal", testing::modern_skin_file());
+    settle_skin_mark_at_quit(std::chrono::seconds(30));
+    {
+        HeldPreview held;
+        quit_during(held, true);
+    }
     EXPECT_TRUE(record().is_null()) << record().dump();
 }
 
