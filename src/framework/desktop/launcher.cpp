@@ -129,8 +129,10 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
     }
     log::info(LAUNCHER_LOG_TARGET, "starting " + display_name(config) + " in " + core::data_folder().string());
     // Once the quit has begun, everything after it (the hooks, the root's closing, the joins of the
-    // threads, the application's end) has a bounded time; past it the storage still gets its last write.
-    QuitBound quit_bound(QuitBound::DEFAULT_BOUND, write_last_changes);
+    // threads, the application's end) has a bounded time; past it the storage still gets its last write,
+    // and a newly installed version still starts.
+    QuitBound quit_bound(QuitBound::DEFAULT_BOUND, write_last_changes,
+                         [argv](int exit_code) { restart_or_exit(argv, exit_code); });
     // 2. The web engine's browser arguments and the software GL's thread count are set before the
     //    application and its threads exist (the early work below is a thread too: the environment is not
     //    changed under it); the launcher does not load the engine.

@@ -4,7 +4,8 @@
 // a process with no window alive for as long as they take (no window shows it, and a SIGTERM meanwhile
 // only asks for the quit already running). Past the bound the quit step still running is logged, the
 // last words run (the storage's flush, so nothing written before is lost) and the process ends with the
-// quit's exit code. Child processes are left to end by themselves.
+// quit's exit code (the launcher's end restarts into a newly installed version first, app_restart.h).
+// Child processes are left to end by themselves.
 // Any thread: arm, step and the destructor may be called from the engine thread, the bound runs on a
 // thread of its own.
 

@@ -2,8 +2,11 @@
 // processes: "single-instance <folder> [arguments]" claims the instance of a data folder and reports
 // its role (the first instance then waits for one later launch); "quit-hooks <file>" watches the
 // quit signals and writes what its quit listeners and hooks did to <file>; "stuck-quit <file>" does the
-// same with a hook that never returns, under the quit's bound as the launcher sets it (300 ms here).
+// same with a hook that never returns, under the quit's bound as the launcher sets it (300 ms here);
+// "stuck-restart <file> <program>" does so after a restart into <program> was asked for, as the updater
+// asks once it installed a version.
 
+#include "framework/desktop/app_restart.h"
 #include "framework/desktop/application_life.h"
 #include "framework/desktop/quit_bound.h"
 #include "framework/desktop/quit_signals.h"
@@ -83,13 +86,14 @@ int quit_hooks(const std::string& file) {
     return exit_code;
 }
 
-int stuck_quit(const std::string& file) {
+int stuck_quit(const std::string& file, char** argv) {
     auto append = [file](const std::string& line) {
         std::ofstream out(file, std::ios::app);
         out << line << "\n";
     };
     // Wired as the launcher wires it.
-    QuitBound bound(std::chrono::milliseconds(300), [append] { append("last words"); });
+    QuitBound bound(std::chrono::milliseconds(300), [append] { append("last words"); },
+                    [argv](int exit_code) { restart_or_exit(argv, exit_code); });
     ApplicationLife life;
     life.add_listener([append, &bound](const AppEvent& event) {
         if (event.kind != AppEventKind::Quit)
@@ -128,7 +132,12 @@ int main(int argc, char** argv) {
     if (arguments.size() == 2 && arguments[0] == "quit-hooks")
         return quit_hooks(arguments[1]);
     if (arguments.size() == 2 && arguments[0] == "stuck-quit")
-        return stuck_quit(arguments[1]);
-    say("usage: single-instance <folder> [arguments] | quit-hooks <file> | stuck-quit <file>");
+        return stuck_quit(arguments[1], argv);
+    if (arguments.size() == 3 && arguments[0] == "stuck-restart") {
+        request_restart(arguments[2]);
+        return stuck_quit(arguments[1], argv);
+    }
+    say("usage: single-instance <folder> [arguments] | quit-hooks <file> | stuck-quit <file> | "
+        "stuck-restart <file> <program>");
     return 2;
 }

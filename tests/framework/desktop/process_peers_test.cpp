@@ -348,4 +348,28 @@ TEST(QuitBound, ends_a_process_whose_quit_hook_never_returns) {
         << said;
 }
 
+// The updater installed a version and asked for the restart, then the quit ran out of time: the bound still
+// restarts into the new version (the same process, with the same arguments), after the last words.
+TEST(QuitBound, still_restarts_into_an_installed_version_when_it_ends_the_process) {
+    TempFolder folder("tolvex-stuck-restart");
+    const auto record = folder / "quit.txt";
+    const auto next_version = folder / "next-version";
+    tolvex::testing::write_file(next_version, "#!/bin/sh\necho \"restarted as $$: $*\" >> \"$2\"\n");
+    std::filesystem::permissions(next_version, std::filesystem::perms::owner_all);
+    QProcess program;
+    program.start(DESKTOP_HELPER, {"stuck-restart", QString::fromStdString(record.string()),
+                                   QString::fromStdString(next_version.string())});
+    ASSERT_EQ(wait_for_line(program, "ready"), "ready");
+    const auto pid = static_cast<pid_t>(program.processId());
+
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(spin_until([&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(read_file(record), "quit event\nlast words\nrestarted as " + std::to_string(pid) + ": stuck-restart " +
+                                     record.string() + " " + next_version.string() + "\n");
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("restarting into " + next_version.string()), std::string::npos) << said;
+}
+
 }  // namespace
