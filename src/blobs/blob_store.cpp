@@ -124,7 +124,8 @@ std::expected<std::filesystem::path, BlobError> blob_dir_path(const std::string&
 }
 
 std::string link_refusal_text(const std::string& collection, const std::string& name) {
-    return framework::i18n::tr("blobs.file_link", {{"name", (framework::core::data_folder() / collection / name).string()}});
+    return framework::i18n::tr("blobs.file_link",
+                               {{"name", (framework::core::data_folder() / collection / name).string()}});
 }
 
 BlobListing list_blob_folder(const framework::core::PrivateFolder& folder) {

@@ -70,8 +70,8 @@ std::string slow_skin(int count) {
     for (int i = 1; i <= 8; ++i) {
         const std::string timer = "t" + std::to_string(i);
         source += "var " + timer + " Timer listen create\nevent " + timer + " onTimer tick\n";
-        start += "push " + timer + "; push 20; call Timer.setDelay argc 1; pop; push " + timer +
-                 "; call Timer.start; pop; ";
+        start +=
+            "push " + timer + "; push 20; call Timer.setDelay argc 1; pop; push " + timer + "; call Timer.start; pop; ";
     }
     source += "event sys onScriptLoaded start\n" + start + "ret\n";
     source += "tick: push n; push 0; assign; pop\n";
@@ -189,8 +189,9 @@ TEST_F(SkinStartEndToEnd, a_skin_whose_preview_still_runs_when_the_program_quits
     EXPECT_EQ(mark.value("stage", ""), "preview") << mark.dump();
 
     start();
-    EXPECT_TRUE(m_apps.wait_for_output("Tolvex closed while opening the skin Slow last time, so it was not opened "
-                                       "again."))
+    EXPECT_TRUE(
+        m_apps.wait_for_output("Tolvex closed while opening the skin Slow last time, so it was not opened "
+                               "again."))
         << m_apps.output();
     EXPECT_EQ(m_apps.count_in_output("opening skin Slow.wal"), 0u) << m_apps.output();
     EXPECT_EQ(m_apps.stop(20s), 0) << m_apps.output();

@@ -98,8 +98,8 @@ TEST_F(SkinsEndToEnd, a_skin_dropped_on_the_window_is_installed_and_a_file_that_
 
     ASSERT_EQ(drop_on_window({not_a_skin}), 0) << "the window did not take the drop";
     EXPECT_TRUE(wait_for([&] {
-        return m_apps.count_in_output("Notes.wsz is not a Winamp skin. It is not a zip archive, and skins always are.") >
-               0;
+        return m_apps.count_in_output(
+                   "Notes.wsz is not a Winamp skin. It is not a zip archive, and skins always are.") > 0;
     })) << "no message said the file is no skin: "
         << m_apps.output();
     EXPECT_EQ(m_apps.count_in_output("not installed: Notes.wsz: not a zip archive (Not a zip archive)"), 1u);

@@ -86,10 +86,11 @@ tasks::Task<std::optional<framework::ui::Image>> make_preview(std::string file) 
         co_return std::nullopt;
     const SkinKind kind = skin_kind_by_extension(file);
     const std::uint64_t mark = co_await mark_skin_stage(file, SkinStage::Preview);
-    auto job = tasks::spawn_blocking([work = begin_skin_work(mark), maker = preview_maker(), bytes = std::move(*bytes), kind] {
-        const WorkEnd ending{work};
-        return maker ? maker(bytes, kind) : load_skin_task(bytes, kind);
-    });
+    auto job =
+        tasks::spawn_blocking([work = begin_skin_work(mark), maker = preview_maker(), bytes = std::move(*bytes), kind] {
+            const WorkEnd ending{work};
+            return maker ? maker(bytes, kind) : load_skin_task(bytes, kind);
+        });
     auto picture = co_await job;
     clear_skin_mark(mark);
     if (!picture || !*picture)

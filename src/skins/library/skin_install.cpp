@@ -251,7 +251,8 @@ tasks::Task<> install_into(Batch& batch, IncomingSkin file) {
     auto outcome = co_await install_one(std::move(file));
     if (outcome) {
         ++batch.installed;
-        kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("skins.installed", {{"name", skin_label(*outcome)}}));
+        kit::push_toast(kit::ToastKind::Success,
+                        framework::i18n::tr("skins.installed", {{"name", skin_label(*outcome)}}));
         co_return;
     }
     if (!outcome.error().is_refusal) {

@@ -211,15 +211,17 @@ void settle_skin_mark_at_quit(std::chrono::milliseconds wait) {
         const std::string file = load_record().opening.value_or(std::string());
         // Blocking work is the skin's own until it ends: the quit waits for it a while.
         if (marks.work && !marks.work->wait_for_end(wait)) {
-            framework::log::warn(SKINS_LOG_TARGET, "skin " + file + ": still at work when the program quit, so it is "
-                                                   "held back at the next start");
+            framework::log::warn(SKINS_LOG_TARGET, "skin " + file +
+                                                       ": still at work when the program quit, so it is "
+                                                       "held back at the next start");
             return;
         }
         // A run within its first ticks is cut short by the quit, unless they are overdue.
         const double overdue_ms = double(std::chrono::milliseconds(SKIN_FIRST_TICKS_TIME).count());
         if (marks.run_began_ms && now_ms() - *marks.run_began_ms > overdue_ms) {
-            framework::log::warn(SKINS_LOG_TARGET, "skin " + file + ": its first ticks had not ended when the program "
-                                                   "quit, so it is held back at the next start");
+            framework::log::warn(SKINS_LOG_TARGET, "skin " + file +
+                                                       ": its first ticks had not ended when the program "
+                                                       "quit, so it is held back at the next start");
             return;
         }
         marks.current = 0;
@@ -233,7 +235,8 @@ void settle_skin_mark_at_quit(std::chrono::milliseconds wait) {
     });
 }
 
-std::optional<std::string> take_ended_skin() {    StartRecord record = load_record();
+std::optional<std::string> take_ended_skin() {
+    StartRecord record = load_record();
     if (!record.opening)
         return std::nullopt;
     std::string ended = *record.opening;

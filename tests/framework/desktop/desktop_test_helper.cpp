@@ -92,8 +92,9 @@ int stuck_quit(const std::string& file, char** argv) {
         out << line << "\n";
     };
     // Wired as the launcher wires it.
-    QuitBound bound(std::chrono::milliseconds(300), [append] { append("last words"); },
-                    [argv](int exit_code) { restart_or_exit(argv, exit_code); });
+    QuitBound bound(
+        std::chrono::milliseconds(300), [append] { append("last words"); },
+        [argv](int exit_code) { restart_or_exit(argv, exit_code); });
     ApplicationLife life;
     life.add_listener([append, &bound](const AppEvent& event) {
         if (event.kind != AppEventKind::Quit)

@@ -168,7 +168,8 @@ TEST_F(ModernHostMount, the_skin_is_marked_from_its_building_to_the_end_of_its_f
         const auto record = stored(std::string(skins::SKIN_START_KEY));
         return record && record->find(R"("opening":"deck.wal")") != std::string::npos;
     };
-    const auto skin = modern_skin("deck.wal", THREE_CONTAINERS, {{"a.maki", system_script({{"onScriptLoaded", "ret"}})}});
+    const auto skin =
+        modern_skin("deck.wal", THREE_CONTAINERS, {{"a.maki", system_script({{"onScriptLoaded", "ret"}})}});
     mount_host(skin);
     EXPECT_TRUE(marked());
     h.advance(std::chrono::milliseconds(20 * (skins::SKIN_FIRST_TICKS - 1)));

@@ -83,7 +83,8 @@ TEST_F(SkinInstall, AFileThatIsNoSkinSaysWhyInTheUsersWordsAndStoresNothing) {
          "No_Main.wsz is not a Winamp skin. It is an archive, but holds no skin.",
          "not installed: No_Main.wsz: no main.bmp"},
         {{"Deck.wal", testing::make_zip({testing::ZipEntrySpec{"Deck/readme.txt", "hi"}})},
-         "Deck.wal is not a Winamp skin. It is an archive, but holds no skin.", "not installed: Deck.wal: no skin.xml"},
+         "Deck.wal is not a Winamp skin. It is an archive, but holds no skin.",
+         "not installed: Deck.wal: no skin.xml"},
         {{"Nested.wsz", testing::make_zip({testing::ZipEntrySpec{"Deck/Skin.xml", nested}})},
          "Nested.wsz is not a Winamp skin. It holds more than a skin may hold.",
          "not installed: Nested.wsz: an attribute value or text run is longer than 64 KiB"},
@@ -125,9 +126,9 @@ TEST_F(SkinInstall, TheRefusalsOfOneBatchAreToldInOneToast) {
     for (int i = 1; i <= 7; ++i)
         many.push_back({"note " + std::to_string(i) + ".wsz", "text"});
     EXPECT_EQ(run(install_skin_batch(std::move(many))), 0u);
-    EXPECT_EQ(m_toasts->seen,
-              (std::vector<SeenToast>{{ToastKind::Error, "7 files are not Winamp skins: note 1.wsz, note 2.wsz, note "
-                                                         "3.wsz, note 4.wsz and 3 more."}}));
+    EXPECT_EQ(m_toasts->seen, (std::vector<SeenToast>{{ToastKind::Error,
+                                                       "7 files are not Winamp skins: note 1.wsz, note 2.wsz, note "
+                                                       "3.wsz, note 4.wsz and 3 more."}}));
 }
 
 // A drop of several skins switches to the skinned player once, after its last file: only the skin it
@@ -170,11 +171,13 @@ TEST_F(SkinInstall, TwoDropsAtOnceEachTellTheirOwnRefusal) {
     EXPECT_EQ(successes, 2u);
     // The two drops interleave at their awaits: their notices come in either order.
     std::ranges::sort(errors, {}, &SeenToast::text);
-    EXPECT_EQ(errors, (std::vector<SeenToast>{
-                          {ToastKind::Error, "notes.zip is not a Winamp skin. It is not a zip archive, and skins always "
-                                             "are."},
-                          {ToastKind::Error, "todo.wal is not a Winamp skin. It is not a zip archive, and skins always "
-                                             "are."}}));
+    EXPECT_EQ(errors,
+              (std::vector<SeenToast>{{ToastKind::Error,
+                                       "notes.zip is not a Winamp skin. It is not a zip archive, and skins always "
+                                       "are."},
+                                      {ToastKind::Error,
+                                       "todo.wal is not a Winamp skin. It is not a zip archive, and skins always "
+                                       "are."}}));
     EXPECT_EQ(current().player_mode, settings::PlayerMode::Winamp);
 }
 

@@ -95,7 +95,8 @@ TEST_F(SkinList, ALinkAmongTheSkinsIsRefusedWithTheReasonInAToastAndTheLog) {
     EXPECT_FALSE(use_skins().modern.get_untracked().has_value());
     bool logged = false;
     for (const auto& record : log.records_of("kyv_app_tolvex::blobs"))
-        logged = logged || record.message == "Skins/b.wal is a symbolic link: not used, only files of the folder's own are";
+        logged =
+            logged || record.message == "Skins/b.wal is a symbolic link: not used, only files of the folder's own are";
     EXPECT_TRUE(logged);
 }
 

@@ -5,6 +5,8 @@
 // its skin back (no preview, the default skin in place of an active one, an error toast) until the user
 // chooses it again.
 
+#include "skins/library/skin_start_mark.h"
+
 #include "framework/desktop/app_core.h"
 #include "framework/log/log.h"
 #include "framework/reactive/effect.h"
@@ -13,7 +15,6 @@
 #include "settings/settings_writers.h"
 #include "skins/library/skin_activation.h"
 #include "skins/library/skin_library_fixture.h"
-#include "skins/library/skin_start_mark.h"
 #include "support/toast_recorder.h"
 
 #include <gtest/gtest.h>
@@ -147,8 +148,8 @@ TEST_F(SkinStartMark, a_modern_skin_is_marked_from_its_loading_to_the_first_tick
     end_skin_run(run_mark);
     m_clock.run_until_idle();
     EXPECT_TRUE(on_disk().is_null()) << on_disk().dump();
-    EXPECT_TRUE(log.contains(framework::log::Level::Debug, std::string(SKINS_LOG_TARGET),
-                             "skin Deck.wal ran its first ticks"));
+    EXPECT_TRUE(
+        log.contains(framework::log::Level::Debug, std::string(SKINS_LOG_TARGET), "skin Deck.wal ran its first ticks"));
 }
 
 // Loaded while the modern player is shown, a modern skin runs nothing: its mark goes once it is loaded, and a
@@ -158,7 +159,8 @@ TEST_F(SkinStartMark, a_modern_skin_no_player_runs_is_unmarked_once_loaded_and_a
     ASSERT_TRUE(run(activate_skin("Deck.wal")).has_value());
     EXPECT_TRUE(record().is_null()) << record().dump();
     const std::uint64_t run_mark = mark_skin_run("Deck.wal");
-    EXPECT_EQ(on_disk(), (nlohmann::json{{"opening", "Deck.wal"}, {"stage", "start"}, {"held_back", nlohmann::json::array()}}))
+    EXPECT_EQ(on_disk(),
+              (nlohmann::json{{"opening", "Deck.wal"}, {"stage", "start"}, {"held_back", nlohmann::json::array()}}))
         << on_disk().dump();
     end_skin_run(run_mark + 1);  // another run's end
     EXPECT_EQ(record().value("opening", ""), "Deck.wal");
@@ -227,10 +229,11 @@ TEST_F(SkinStartMark, a_preview_that_hangs_through_the_quit_is_held_back_at_the_
     skins::init();
     run(restore_skins_task());
     EXPECT_FALSE(use_skins().previews.get_untracked().at("Hang.wal").has_value());
-    EXPECT_EQ(errors(), (std::vector<testing::SeenToast>{
-                            {kit::ToastKind::Error, "Tolvex closed while opening the skin Hang last time, so it was "
-                                                    "not opened again. Choose the skin on the Skins page to try it "
-                                                    "again."}}));
+    EXPECT_EQ(errors(),
+              (std::vector<testing::SeenToast>{{kit::ToastKind::Error,
+                                                "Tolvex closed while opening the skin Hang last time, so it was "
+                                                "not opened again. Choose the skin on the Skins page to try it "
+                                                "again."}}));
     EXPECT_EQ(record(), (nlohmann::json{{"held_back", {"Hang.wal"}}})) << record().dump();
 }
 
