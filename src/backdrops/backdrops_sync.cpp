@@ -35,6 +35,13 @@ std::set<std::string, std::less<>> referenced_backdrop_names(const settings::Set
 }
 
 framework::tasks::Task<> backdrops_sync_task() {
+    // The settings in use while the stored ones wait for a read are the defaults with the run's changes:
+    // they name none of the kept themes' images.
+    if (settings::settings_wait_for_a_read()) {
+        framework::log::warn(BACKDROPS_LOG_TARGET,
+                             "the stored settings were not read yet: stored background images are kept");
+        co_return;
+    }
     auto referenced = settings::use_settings_ctx().with_untracked(
         [](const settings::Settings& s) { return referenced_backdrop_names(s); });
     const std::vector<std::string> listed = co_await blobs::list_blobs(blobs::BACKDROPS_COLLECTION);

@@ -16,7 +16,7 @@ namespace tolvex::backdrops {
 // The image names the custom palette and the saved themes refer to.
 [[nodiscard]] std::set<std::string, std::less<>> referenced_backdrop_names(const settings::Settings& settings);
 
-// One run (awaited by the import).
+// One run (awaited by the import); none while the stored settings wait for a read.
 [[nodiscard]] framework::tasks::Task<> backdrops_sync_task();
 // Starts one run under the root's scope; the caller does not wait.
 void spawn_backdrops_sync();

@@ -7,21 +7,37 @@ namespace tolvex::persist {
 
 namespace reactive = framework::reactive;
 
+namespace {
+
+// One write of the queue; `tracked` subscribes the running effect to both signals.
+void save_queue(reactive::Signal<std::vector<Track>> queue, reactive::Signal<std::optional<PlayedFrom>> origin,
+                bool tracked) {
+    auto from = tracked ? origin.get() : origin.get_untracked();
+    const auto empty = [](const std::vector<Track>& tracks) { return tracks.empty(); };
+    const bool is_empty = tracked ? queue.with(empty) : queue.with_untracked(empty);
+    if (is_empty) {
+        // The position belongs to the queue: neither means anything without the other.
+        persist_remove(QUEUE_KEY);
+        persist_remove(POSITION_KEY);
+        return;
+    }
+    persist_save(QUEUE_KEY, KeptQueue{queue.get_untracked(), std::nullopt, std::move(from), false});
+}
+
+}  // namespace
+
 reactive::Effect save_kept_queue(reactive::Signal<std::vector<Track>> queue,
                                  reactive::Signal<std::optional<PlayedFrom>> origin) {
     return reactive::create_effect([queue, origin] {
         // Both are read (and so subscribed to) on every run, the empty case included; the current index is
         // not: the position's record keeps it.
-        auto from = origin.get();
-        bool is_empty = queue.with([](const std::vector<Track>& tracks) { return tracks.empty(); });
-        if (is_empty) {
-            // The position belongs to the queue: neither means anything without the other.
-            persist_remove(QUEUE_KEY);
-            persist_remove(POSITION_KEY);
-            return;
-        }
-        persist_save(QUEUE_KEY, KeptQueue{queue.get_untracked(), std::nullopt, std::move(from), false});
+        save_queue(queue, origin, true);
     });
+}
+
+void save_kept_queue_now(reactive::Signal<std::vector<Track>> queue,
+                         reactive::Signal<std::optional<PlayedFrom>> origin) {
+    save_queue(queue, origin, false);
 }
 
 namespace {

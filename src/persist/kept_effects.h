@@ -4,7 +4,8 @@
 // item is kept with the position, apart from the list, so a track change writes a few bytes, not the
 // queue. The position is written at most once per 5-second slice of playback, when the current item
 // changes, and when loading starts or ends, always with the exact position of that moment; without a
-// current item it is removed, since it also names that item.
+// current item it is removed, since it also names that item. While the pair waits for a read (kept_start.h)
+// the persistence layer refuses every write and removal of both keys.
 // Engine thread; the player's root wiring creates them under the root owner, right after the player store,
 // from the store's own signals (they take the signals they read, so they need nothing else of the player).
 
@@ -35,6 +36,11 @@ struct PositionCheckpoint {
 // Writes the kept queue each time it runs: once at creation and after every change of the two signals.
 framework::reactive::Effect save_kept_queue(framework::reactive::Signal<std::vector<Track>> queue,
                                             framework::reactive::Signal<std::optional<PlayedFrom>> origin);
+
+// Writes the kept queue of this moment at once, as the queue effect would (an empty queue removes both
+// keys), without subscribing.
+void save_kept_queue_now(framework::reactive::Signal<std::vector<Track>> queue,
+                         framework::reactive::Signal<std::optional<PlayedFrom>> origin);
 
 // Subscribes to the current index, the position and the status; `loading` is the status value that
 // counts as loading (the player's own enumeration, compared by value).

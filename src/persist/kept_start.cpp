@@ -1,7 +1,10 @@
 #include "persist/kept_start.h"
 
+#include "framework/reactive/owner.h"
+#include "framework/reactive/runtime.h"
 #include "persist/kept_json.h"
 #include "persist/persist.h"
+#include "persist/unread_records.h"
 
 #include <string_view>
 #include <utility>
@@ -11,6 +14,29 @@ namespace tolvex::persist {
 namespace {
 // Radio items are live streams: a kept position inside one means nothing at the next start.
 constexpr std::string_view RADIO_SOURCE = "radio";
+
+std::function<void(KeptStart)>& kept_start_taker() {
+    static auto* instance = new std::function<void(KeptStart)>();
+    return *instance;
+}
+
+template <class T>
+bool is_unavailable_now(const std::expected<T, LoadError>& loaded) {
+    return !loaded && loaded.error().kind == LoadFaultKind::Unavailable;
+}
+
+// The waiting pair's new read: both keys, or nothing changes.
+bool read_kept_start_again() {
+    if (!kept_start_taker())
+        return false;
+    auto queue = persist_load<KeptQueue>(QUEUE_KEY);
+    auto position = persist_load<KeptPosition>(POSITION_KEY);
+    if (is_unavailable_now(queue) || is_unavailable_now(position))
+        return false;
+    const auto take = kept_start_taker();  // the taker may end its owner, and with it the one held here
+    take(kept_start_state(record_or_nothing(std::move(queue)), record_or_nothing(std::move(position))));
+    return true;
+}
 }  // namespace
 
 KeptStart kept_start_state(std::optional<KeptQueue> queue, std::optional<KeptPosition> position) {
@@ -49,9 +75,23 @@ KeptStart kept_start_state(std::optional<KeptQueue> queue, std::optional<KeptPos
 }
 
 KeptStart load_kept_start() {
-    auto queue = record_or_nothing(persist_load<KeptQueue>(QUEUE_KEY));
-    auto position = record_or_nothing(persist_load<KeptPosition>(POSITION_KEY));
-    return kept_start_state(std::move(queue), std::move(position));
+    auto queue = persist_load<KeptQueue>(QUEUE_KEY);
+    auto position = persist_load<KeptPosition>(POSITION_KEY);
+    // The queue without its position would come back with no current item, and the position without its
+    // queue would be written against the next one: the pair waits whole.
+    if (is_unavailable_now(queue) || is_unavailable_now(position))
+        await_record({std::string(QUEUE_KEY), std::string(POSITION_KEY)}, read_kept_start_again);
+    return kept_start_state(record_or_nothing(std::move(queue)), record_or_nothing(std::move(position)));
+}
+
+bool kept_start_waits() {
+    return is_awaited(QUEUE_KEY);
+}
+
+void when_kept_start_reads(std::function<void(KeptStart)> take) {
+    kept_start_taker() = std::move(take);
+    if (kept_start_taker() && framework::reactive::Runtime::is_installed())
+        framework::reactive::on_cleanup([] { kept_start_taker() = nullptr; });
 }
 
 }  // namespace tolvex::persist

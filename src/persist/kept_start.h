@@ -4,11 +4,14 @@
 // inside the queue; the position only when it belongs to that item, and
 // then at most the item's duration, and never inside a radio stream (a live stream cannot be sought).
 // Nothing starts playing by itself: the position becomes the player's pending seek.
-// kept_start_state is a pure function; load_kept_start reads storage, so it runs on the engine thread.
+// The two keys are one record: when either could not be read this time, the pair waits (unread_records.h)
+// and neither is written or removed until both read again, when the player's taker gets them.
+// kept_start_state is a pure function; the others use storage, so they run on the engine thread.
 
 #include "persist/track.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,7 +33,16 @@ struct KeptStart {
 [[nodiscard]] KeptStart kept_start_state(std::optional<KeptQueue> queue, std::optional<KeptPosition> position);
 
 // Reads "tolvex.player.queue" and "tolvex.player.position" (an unreadable one is the persistence layer's
-// warning for its key) and gives kept_start_state of them.
+// warning for its key) and gives kept_start_state of them. When either could not be read this time, the
+// state is made of what was read, and the pair waits, under the current owner, for a read of both.
 [[nodiscard]] KeptStart load_kept_start();
+
+// Whether the pair waits: the last load_kept_start could not read one of the keys and no read has since.
+[[nodiscard]] bool kept_start_waits();
+
+// Who takes the pair once both keys read again after a start that could not read one of them: `take` gets
+// the starting state of what was read, with the keys free, and writes what the run keeps. nullptr: none
+// (the pair waits on). Under the current owner, whose end takes it back.
+void when_kept_start_reads(std::function<void(KeptStart)> take);
 
 }  // namespace tolvex::persist

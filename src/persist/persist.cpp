@@ -4,6 +4,7 @@
 #include "framework/storage/storage.h"
 #include "framework/storage/unreadable_copy.h"
 #include "kit/toast/toast_host.h"
+#include "persist/unread_records.h"
 
 #include <set>
 #include <utility>
@@ -82,10 +83,28 @@ bool worth_logging(std::string_view key, SaveFaultKind kind) {
     return state().unread_refusals_logged.emplace(key).second;
 }
 
+// A key of a record that waits for a read: its save or removal brings the read forward. A key the store
+// holds (its own load answered Unavailable) meets the store's refusal, which flush() counts; a key that
+// was read is refused here, since it is written only together with the rest of its record.
+std::optional<SaveError> awaited_refusal(std::string_view key) {
+    if (!is_awaited(key))
+        return std::nullopt;
+    detail::read_again_soon(key);
+    if (detail::was_unavailable(key))
+        return std::nullopt;
+    const auto unread = unread_key_of_record(key);
+    if (!unread)
+        return SaveError{SaveFaultKind::Unread, "kept as it is: its record could not be read in this run"};
+    return SaveError{SaveFaultKind::Unread, "kept as it is: it is written only with `" + *unread +
+                                                "`, whose stored text could not be read in this run"};
+}
+
 }  // namespace
 
 std::expected<void, SaveError> storage_set(std::string_view key, std::string text) {
     auto& store = framework::storage::storage();
+    if (auto refused = awaited_refusal(key))
+        return std::unexpected(std::move(*refused));
     if (!keep_unreadable_text(key))
         return std::unexpected(
             SaveError{SaveFaultKind::NotCopiedAside, "not saved, so that its unreadable text is not lost"});
@@ -100,6 +119,10 @@ std::expected<void, SaveError> storage_set(std::string_view key, std::string tex
 
 void persist_remove(std::string_view key) {
     auto& store = framework::storage::storage();
+    if (auto refused = awaited_refusal(key)) {
+        detail::log_refused_write(key, *refused);
+        return;
+    }
     if (!keep_unreadable_text(key)) {
         framework::log::error(LOG_TARGET, subject(key) + ": not removed, so that its unreadable text is not lost");
         return;
@@ -135,6 +158,7 @@ framework::storage::ReadResult read_text(std::string_view key, const std::functi
     const auto read = framework::storage::storage().read(key, visit);
     if (read == framework::storage::ReadResult::Absent)
         state().unreadable.erase(std::string(key));
+    note_load(key, read == framework::storage::ReadResult::Unreadable);
     return read;
 }
 
@@ -147,6 +171,7 @@ LoadError not_read(std::string_view key, framework::storage::ReadResult read) {
 
 void note_readable(std::string_view key) {
     state().unreadable.erase(std::string(key));
+    note_load(key, false);
 }
 
 LoadError note_unreadable(std::string_view key, std::string_view error) {
@@ -172,6 +197,7 @@ void reset_for_tests() {
     s.unreadable.clear();
     s.unread_refusals_logged.clear();
     s.full_notice_given = false;
+    detail::forget_unread_records();
 }
 
 }  // namespace tolvex::persist

@@ -7,7 +7,9 @@
 // folder, so one bad member never silently loses a whole library. A kept text the store could not read
 // this time (an I/O error at the start) is Unavailable: the owner runs on its defaults, and the store
 // refuses its saves and removals (an error here, naming the key, once per key and run: every later save
-// meets the same refusal) until a load reads it, so the kept record waits for the next run untouched.
+// meets the same refusal) until a load reads it, so the kept record stays untouched. An owner that hands
+// its record to await_record (unread_records.h) reads it again as the store can read and lays the run's
+// changes over it; while it waits, every key of the record is refused here, the ones that were read too.
 // Engine thread only, like the storage service underneath.
 
 #include "framework/core/error.h"

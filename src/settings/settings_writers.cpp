@@ -18,7 +18,10 @@ void update_settings(const std::function<void(Settings&)>& change) {
     Settings next = signal.get_untracked();
     // Step 3.
     change(next);
-    signal.with_untracked([&next](const Settings& previous) { keep_finite_floats(next, previous); });
+    signal.with_untracked([&next](const Settings& previous) {
+        keep_finite_floats(next, previous);
+        note_settings_change(previous, next);
+    });
     // Step 4: an equal record notifies nobody.
     signal.set(std::move(next));
     // Step 5: saved also when nothing changed.

@@ -16,7 +16,8 @@ void apply_track_eq(const std::optional<Track>& current);
 
 // The classic equalizer window and the modern skin page call this after each change of the preamp or a
 // band that they already set and saved as settings. Starts from an empty map when the stored one is absent
-// or unreadable (that text is copied aside before it is replaced).
+// or unreadable (that text is copied aside before it is replaced). A map that cannot be read this time is
+// left as it is: the curve is kept in memory (and applied from there) and laid over the map once it reads.
 void remember_track_eq(const std::optional<Track>& current);
 
 }  // namespace tolvex::settings

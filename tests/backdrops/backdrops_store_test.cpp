@@ -1,12 +1,13 @@
 // The store's loads (one per name, lasting failures kept empty with one warning, one that may pass loaded
 // again at the next look) and the clean-up: what it keeps (names a palette or an import in flight holds),
-// what it removes, and that unreadable stored settings keep every file at start.
+// what it removes, and that stored settings that are unreadable, or could not be read yet, keep every file.
 
 #include "backdrops/backdrops_store.h"
 
 #include "backdrops/backdrop_decode.h"
 #include "backdrops/backdrops_fixture.h"
 #include "backdrops/backdrops_sync.h"
+#include "persist/unread_records.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "support/failing_calls.h"
@@ -103,6 +104,29 @@ TEST_F(StoreTest, UnreadableStoredSettingsKeepEveryFileAtStart) {
     start_backdrops_sync_at_start();
     settle();
     EXPECT_EQ(stored_backdrops(), std::vector<std::string>{"named-by-the-lost-settings.png"});
+}
+
+// Settings the start could not read this time name images the defaults do not: no clean-up judges by the
+// defaults, at the start or later in the run, until the settings read again.
+TEST_F(StoreTest, SettingsNotReadThisTimeKeepEveryFileUntilTheyRead) {
+    store("tolvex.settings", R"({"custom_theme":{"accent":"#7c3aed","backdrop":{"image":"kept.png","opacity":0.5}}})");
+    ASSERT_TRUE(framework::storage::flush_storage());
+    framework::storage::install_storage(nullptr);  // the next start's store
+    tolvex::testing::FailingCalls calls;
+    calls.fail_named(framework::core::sys::Call::Open, "storage.json", EMFILE, 1000);
+    start_stores();
+    put_backdrop("kept.png", "x");
+    put_backdrop("unused.png", "x");
+    start_backdrops_sync_at_start();
+    settle();
+    run(backdrops_sync_task());
+    EXPECT_EQ(stored_backdrops(), (std::vector<std::string>{"kept.png", "unused.png"}));
+
+    calls.stop_failing();
+    m_clock.advance(persist::LONGEST_READ_AGAIN);
+    ASSERT_FALSE(settings::settings_wait_for_a_read());
+    run(backdrops_sync_task());
+    EXPECT_EQ(stored_backdrops(), std::vector<std::string>{"kept.png"});
 }
 
 TEST_F(StoreTest, ReadableSettingsCleanUpAtStart) {

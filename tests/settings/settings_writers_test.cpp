@@ -7,14 +7,17 @@
 #include "framework/reactive/effect.h"
 #include "persist/storage_fixture.h"
 #include "persist/track_eqs.h"
+#include "persist/unread_records.h"
 #include "settings/settings_json.h"
 #include "settings/settings_store.h"
 #include "settings/track_eq_rules.h"
+#include "support/failing_calls.h"
 #include "wiring/root_wiring.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cmath>
 
 namespace tolvex::settings {
@@ -263,6 +266,43 @@ TEST_F(TrackEqRules, an_unreadable_map_applies_nothing_and_the_next_remember_kee
     remember_track_eq(track("a"));
     EXPECT_EQ(stored(persist::TRACK_EQS_KEY), R"({"a":[1.5,[-1.0,-1.0,-1.0,-1.0,-1.0,-1.0,-1.0,-1.0,-1.0,-1.0]]})");
     EXPECT_EQ(tolvex::testing::read_file(m_folder.path() / "tolvex.eq.tracks.unreadable.json"), bad);
+}
+
+// The probe of a map that could not be read now: the curve used to go into an empty map whose save the store
+// refused, and was lost for the run and the next. It is kept in memory, applied from there, and laid over
+// the map once the map reads.
+TEST_F(TrackEqRules, a_map_that_cannot_be_read_now_keeps_the_runs_curve_and_takes_it_once_it_reads) {
+    use_file_storage();
+    TrackEqs kept;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(persist::insert_track_eq(kept, "kept-" + std::to_string(i), EqCurve{1.0f, {}}));
+    persist::save_track_eqs(kept);
+    ASSERT_TRUE(framework::storage::flush_storage());
+    std::string map_file;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path() / "Storage"))
+        map_file = entry.path().filename().string();
+    ASSERT_FALSE(map_file.empty()) << "the map has a file of its own";
+    framework::storage::install_storage(nullptr);  // the next start's store
+    persist::reset_for_tests();
+    const std::string file_before = tolvex::testing::read_file(m_folder.path() / "Storage" / map_file);
+
+    tolvex::testing::FailingCalls calls;
+    calls.fail_named(framework::core::sys::Call::Open, map_file, EMFILE, 1000);
+    init();
+    update_settings([](Settings& s) { s.eq = curve_eq(2.5f, -2.0f); });
+    remember_track_eq(track("a"));
+    update_settings([](Settings& s) { s.eq = curve_eq(0.0f, 0.0f); });
+    apply_track_eq(track("a"));
+    EXPECT_EQ(current().eq, curve_eq(2.5f, -2.0f)) << "the run's curve comes back in the run";
+    EXPECT_EQ(tolvex::testing::read_file(m_folder.path() / "Storage" / map_file), file_before);
+
+    calls.stop_failing();
+    persist::read_awaited_records_now();
+    const auto map = persist::load_track_eqs();
+    ASSERT_TRUE(map.has_value());
+    EXPECT_EQ(map->size(), 101u) << "the kept curves and the run's";
+    EXPECT_EQ(map->at("a"), (EqCurve{2.5f, curve_eq(2.5f, -2.0f).bands}));
+    EXPECT_EQ(map->at("kept-7"), (EqCurve{1.0f, {}}));
 }
 
 }  // namespace

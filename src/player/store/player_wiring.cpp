@@ -1,6 +1,7 @@
 #include "player/store/player_wiring.h"
 
 #include "audio/native/engine_slot.h"
+#include "player/store/kept_pair.h"
 #include "player/store/player_store.h"
 #include "settings/settings_store.h"
 
@@ -32,6 +33,8 @@ PlayerWiring create_player_wiring() {
     });
     const auto mix = wiring.mix_settings;
     wiring.push_mix_settings = reactive::create_effect([mix] { audio::publish_audio_settings(mix.get()); });
+    // A kept pair the start could not read is written only once it is read again (kept_pair.h).
+    take_kept_start_when_read();
     wiring.save_kept_queue = persist::save_kept_queue(p.queue, p.origin);
     wiring.position_checkpoint =
         persist::position_checkpoint(p.current, p.position_ms, p.status, PlaybackStatus::Loading);
