@@ -1,8 +1,9 @@
 // The web host process with the real engine, driven through the web source host's signals as the
 // program drives it: a source's hidden view loads its loopback page, a page promise's answer comes back
 // matched to its call, and a sign-in window whose pop-up reports to its opener ends the sign-in with the
-// account text, and one that closes ends it as cancelled. A cookie key the locked keyring does not give
-// leaves the sealed cookies and the kept key as they are. The services' catalogue calls answer from
+// account text, and one that closes ends it as cancelled. A cookie key the keyring does not give now
+// (locked, or not answering) leaves the sealed cookies and the kept key as they are and puts none in the
+// clear. The services' catalogue calls answer from
 // stand-ins of their documented web APIs on the same loopback server.
 
 #include "windows/web_host_link.h"
@@ -10,6 +11,7 @@
 #include "../framework/web/test_http_server.h"
 #include "framework/core/data_folder.h"
 #include "framework/json/parse.h"
+#include "framework/log/log.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
 #include "framework/secrets/fake_secret_backend.h"
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <unistd.h>
 
 namespace tolvex::windows {
@@ -358,7 +361,29 @@ TEST_F(WebHostLink, a_host_that_cannot_start_as_root_with_its_sandbox_on_is_told
     owner.dispose();
 }
 
-TEST_F(WebHostLink, a_cookie_key_the_locked_keyring_does_not_give_leaves_the_sealed_cookies_as_they_are) {
+// A keyring that cannot give the key now: locked at login with its prompt dismissed, or there but not
+// answering (D-Bus gave up on the call, as the real backend words it).
+struct UnreadKeyCase {
+    const char* name;
+    framework::secrets::SecretErrorKind kind;
+    const char* message;
+    const char* logged;  // what the log says of the keyring
+};
+
+void PrintTo(const UnreadKeyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const UnreadKeyCase UNREAD_KEY_CASES[] = {
+    {"a_locked_keyring", framework::secrets::SecretErrorKind::Locked, "the keyring is locked", "the keyring is locked"},
+    {"a_keyring_that_does_not_answer", framework::secrets::SecretErrorKind::TimedOut,
+     "the keyring did not answer in time (Timeout was reached)", "the keyring did not answer in time"},
+};
+
+class WebHostUnreadKey : public WebHostLink, public ::testing::WithParamInterface<UnreadKeyCase> {};
+
+TEST_P(WebHostUnreadKey, leaves_the_sealed_cookies_as_they_are_and_writes_none_in_the_clear) {
+    framework::log::Capture log;
     // A key from an earlier run, and the cookies sealed with it.
     auto backend = std::make_shared<framework::secrets::FakeSecretBackend>();
     secrets::install_secret_backend(backend, "tolvex-test");
@@ -381,8 +406,8 @@ TEST_F(WebHostLink, a_cookie_key_the_locked_keyring_does_not_give_leaves_the_sea
     std::filesystem::permissions(profile / "cookies.sealed",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
-    // The keyring is locked at login and its prompt is dismissed; the store answers again right after.
-    backend->fail_next("get", framework::secrets::SecretErrorKind::Locked);
+    // The keyring fails the key's read once; the store answers again right after.
+    backend->fail_next("get", GetParam().kind, GetParam().message);
     const auto owner = framework::reactive::create_child_owner();
     framework::reactive::with_owner(owner, [] {
         webapp::init();
@@ -396,8 +421,16 @@ TEST_F(WebHostLink, a_cookie_key_the_locked_keyring_does_not_give_leaves_the_sea
     EXPECT_EQ(backend->entries(), entries) << "no new key replaced the kept one";
     EXPECT_EQ(tolvex::testing::read_file(profile / "cookies.sealed"), sealed);
     EXPECT_FALSE(std::filesystem::exists(profile / "Cookies")) << "nor are the cookies put in the clear";
+    bool told = false;
+    for (const auto& record : log.records_of(webapp::LOG_TARGET))
+        told = told || (record.message.find("in memory only") != std::string::npos &&
+                        record.message.find(GetParam().logged) != std::string::npos);
+    EXPECT_TRUE(told) << "the log says why the sign-ins are kept in memory";
     secrets::clear_secret_backend();
 }
+
+INSTANTIATE_TEST_SUITE_P(WebHostLink, WebHostUnreadKey, ::testing::ValuesIn(UNREAD_KEY_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebHostLink, a_host_that_cannot_start_is_told_as_such_to_a_call_and_a_sign_in) {
     // A helper that ends before it says anything, as the web engine does when it cannot set up.

@@ -16,9 +16,11 @@ void FakeSecretBackend::set_mode(Mode mode) {
     m_changed.notify_all();
 }
 
-void FakeSecretBackend::fail_next(std::string operation, SecretErrorKind kind) {
+void FakeSecretBackend::fail_next(std::string operation, SecretErrorKind kind, std::string message) {
     std::lock_guard lock(m_mutex);
-    m_fail_next.insert_or_assign(std::move(operation), kind);
+    if (message.empty())
+        message = operation + " failed once (fake)";
+    m_fail_next.insert_or_assign(std::move(operation), SecretError{kind, std::move(message)});
 }
 
 std::vector<FakeSecretBackend::Call> FakeSecretBackend::calls() const {
@@ -42,9 +44,9 @@ std::optional<SecretError> FakeSecretBackend::enter(std::unique_lock<std::mutex>
     if (m_mode == Mode::Unavailable)
         return SecretError{SecretErrorKind::Unavailable, "no Secret Service answers on the session bus (fake)"};
     if (auto failing = m_fail_next.find(operation); failing != m_fail_next.end()) {
-        const SecretErrorKind kind = failing->second;
+        SecretError error = std::move(failing->second);
         m_fail_next.erase(failing);
-        return SecretError{kind, std::string(operation) + " failed once (fake)"};
+        return error;
     }
     return std::nullopt;
 }

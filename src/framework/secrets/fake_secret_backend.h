@@ -31,8 +31,9 @@ public:
     };
 
     void set_mode(Mode mode);
-    // The next `operation` ("get", "set", "remove") fails once with `kind`; later ones answer by the mode.
-    void fail_next(std::string operation, SecretErrorKind kind);
+    // The next `operation` ("get", "set", "remove") fails once with `kind` (and `message`, when one is
+    // given, as a real store words it); later ones answer by the mode.
+    void fail_next(std::string operation, SecretErrorKind kind, std::string message = {});
     std::vector<Call> calls() const;
     // The stored entries: key "service\nname", value the secret.
     std::map<std::string, std::string> entries() const;
@@ -54,7 +55,7 @@ private:
     Mode m_mode = Mode::Answering;
     std::vector<Call> m_calls;
     std::map<std::string, std::string> m_entries;
-    std::map<std::string, SecretErrorKind> m_fail_next;  // by operation
+    std::map<std::string, SecretError> m_fail_next;  // by operation
 };
 
 }  // namespace framework::secrets

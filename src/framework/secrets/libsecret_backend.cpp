@@ -4,6 +4,7 @@
 
 #include <libsecret/secret.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -42,21 +43,43 @@ struct ItemsRelease {
 
 using ErrorPtr = std::unique_ptr<GError, ErrorRelease>;
 
+// A keyring that is there but did not answer in time: D-Bus gave up on the call, or nobody replied.
+bool is_time_out(const GError* error) {
+    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT);
+}
+
+// No Secret Service on the bus: the name has no owner, and none could be started for it.
+bool is_no_service(const GError* error) {
+    return g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
+}
+
+SecretError no_service(const std::string& detail, bool is_store) {
+    return SecretError{SecretErrorKind::Unavailable, std::string(is_store ? "the secret was not stored: " : "") +
+                                                         "no Secret Service answers on the session bus (" + detail +
+                                                         ")"};
+}
+
 SecretError error_from(GError* raw, bool is_store) {
     ErrorPtr error(raw);
     const std::string detail = error && error->message ? error->message : "unknown error";
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
         return SecretError{SecretErrorKind::TimedOut, "the credential store did not answer in time"};
+    if (error && is_time_out(error.get()))
+        return SecretError{SecretErrorKind::TimedOut, "the keyring did not answer in time (" + detail + ")"};
     if (error && error->domain == SECRET_ERROR) {
         if (error->code == SECRET_ERROR_IS_LOCKED)
             return SecretError{SecretErrorKind::Locked, "the keyring is locked"};
         return SecretError{SecretErrorKind::Failed, "the credential store failed: " + detail};
     }
-    // Anything below the Secret Service (no session bus, no service on it, a bus error) means
-    // nobody answered.
-    return SecretError{SecretErrorKind::Unavailable, std::string(is_store ? "the secret was not stored: " : "") +
-                                                         "no Secret Service answers on the session bus (" + detail +
-                                                         ")"};
+    if (error && is_no_service(error.get()))
+        return no_service(detail, is_store);
+    // Any other failure comes from a Secret Service that is there (its name has an owner, or one could be
+    // started): not a reason to keep its secrets anywhere else.
+    return SecretError{SecretErrorKind::Failed, "the credential store failed: " + detail};
 }
 
 // Everything one operation holds: a cancellable tied to the stop token, the service and the
@@ -70,10 +93,25 @@ public:
           m_attributes(secret_attributes_build(generic_schema(), "service", key.service.c_str(), "account",
                                                key.name.c_str(), nullptr)) {}
 
-    // Connects to the Secret Service and opens a session; false with `error` set when it cannot.
-    bool connect(GError** error) {
-        m_service.reset(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable(), error));
-        return m_service != nullptr;
+    // Connects to the Secret Service and opens a session, each call bounded by `call_timeout`.
+    std::expected<void, SecretError> connect(std::chrono::milliseconds call_timeout, bool is_store) {
+        GError* error = nullptr;
+        // A session bus that cannot be reached at all is the one other case of no Secret Service.
+        std::unique_ptr<void, GObjectRelease> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable(), &error));
+        if (!bus) {
+            ErrorPtr failed(error);
+            if (g_error_matches(failed.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
+                return std::unexpected(error_from(failed.release(), is_store));
+            return std::unexpected(
+                no_service(failed && failed->message ? failed->message : "no session bus", is_store));
+        }
+        m_service.reset(secret_service_get_sync(SECRET_SERVICE_NONE, cancellable(), &error));
+        if (!m_service)
+            return std::unexpected(error_from(error, is_store));
+        g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(m_service.get()), static_cast<gint>(call_timeout.count()));
+        if (!secret_service_ensure_session_sync(service(), cancellable(), &error))
+            return std::unexpected(error_from(error, is_store));
+        return {};
     }
 
     SecretService* service() const { return SECRET_SERVICE(m_service.get()); }
@@ -92,9 +130,9 @@ private:
 std::expected<std::optional<std::string>, SecretError> LibsecretBackend::get(const SecretKey& key,
                                                                              std::stop_token stop) {
     Operation operation(key, std::move(stop));
+    if (auto connected = operation.connect(m_call_timeout, false); !connected)
+        return std::unexpected(connected.error());
     GError* error = nullptr;
-    if (!operation.connect(&error))
-        return std::unexpected(error_from(error, false));
     // A search rather than libsecret's lookup: a lookup whose unlock prompt was dismissed answers as if
     // there were no entry, and a caller that makes what is missing would then replace what it could not
     // read. The search names the entry even while it stays locked.
@@ -121,9 +159,9 @@ std::expected<std::optional<std::string>, SecretError> LibsecretBackend::get(con
 std::expected<void, SecretError> LibsecretBackend::set(const SecretKey& key, const std::string& value,
                                                        std::stop_token stop) {
     Operation operation(key, std::move(stop));
+    if (auto connected = operation.connect(m_call_timeout, true); !connected)
+        return std::unexpected(connected.error());
     GError* error = nullptr;
-    if (!operation.connect(&error))
-        return std::unexpected(error_from(error, true));
     std::unique_ptr<SecretValue, ValueRelease> secret(
         secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
     const std::string label = key.service + ": " + key.name;
@@ -137,9 +175,9 @@ std::expected<void, SecretError> LibsecretBackend::set(const SecretKey& key, con
 
 std::expected<void, SecretError> LibsecretBackend::remove(const SecretKey& key, std::stop_token stop) {
     Operation operation(key, std::move(stop));
+    if (auto connected = operation.connect(m_call_timeout, false); !connected)
+        return std::unexpected(connected.error());
     GError* error = nullptr;
-    if (!operation.connect(&error))
-        return std::unexpected(error_from(error, false));
     // FALSE without an error means there was nothing to delete, which is success.
     secret_service_clear_sync(operation.service(), generic_schema(), operation.attributes(), operation.cancellable(),
                               &error);
@@ -151,9 +189,8 @@ std::expected<void, SecretError> LibsecretBackend::remove(const SecretKey& key, 
 std::expected<void, SecretError> LibsecretBackend::check(std::stop_token stop) {
     // Opening a session is a call the Secret Service itself must answer; no entry is named or unlocked.
     Operation operation(SecretKey{}, std::move(stop));
-    GError* error = nullptr;
-    if (!operation.connect(&error))
-        return std::unexpected(error_from(error, false));
+    if (auto connected = operation.connect(m_call_timeout, false); !connected)
+        return std::unexpected(connected.error());
     return {};
 }
 

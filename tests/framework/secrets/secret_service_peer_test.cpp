@@ -1,12 +1,17 @@
 // The credential store against the desktop's real Secret Service: gnome-keyring-daemon with an
 // unlocked test keyring on a private session bus. Secrets round-trip between processes; an entry of a
 // keyring locked again reads as locked, not as missing; with no Secret Service, or no bus at all, a set
-// fails with the error and the secret is in no file of the data folder.
+// fails with the error and the secret is in no file of the data folder; a Secret Service that owns its
+// name but never answers is one that did not answer in time, never "no Secret Service".
 
 #include "engine_test.h"
 #include "private_session_bus.h"
 #include "support/temp_folder.h"
 
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -14,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +145,42 @@ TEST_F(WithKeyring, an_entry_of_a_locked_keyring_reads_as_locked_never_as_absent
     EXPECT_EQ(helper({"get", "youtube.api_key"}, environment), "absent\n") << "a missing entry still reads as absent";
 }
 
+// A keyring that is there but hung: it owns the Secret Service's name and answers the bus's own questions
+// (this test's event loop does, while the helper runs), but never opens a session.
+class SilentSecretService : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Secret.Service")
+
+public slots:
+    void OpenSession(const QString& algorithm, const QDBusVariant& input) {
+        (void)algorithm;
+        (void)input;
+        setDelayedReply(true);
+        m_unanswered.push_back(message());
+    }
+
+private:
+    std::vector<QDBusMessage> m_unanswered;
+};
+
+TEST_F(SecretServicePeer, a_secret_service_that_never_answers_is_one_that_did_not_answer_in_time) {
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.is_running());
+    SilentSecretService silent;
+    QDBusConnection connection = bus.connect(QStringLiteral("silent-keyring"));
+    ASSERT_TRUE(connection.registerObject(QStringLiteral("/org/freedesktop/secrets"), &silent,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+    const auto environment = helper_environment(bus.environment());
+    for (const QStringList& operation : {QStringList{"get", "webhost.cookie-key"}, QStringList{"check"},
+                                         QStringList{"set", "spotify.oauth", SECRET}}) {
+        const std::string out = helper(QStringList{"--call-timeout-ms=300"} + operation, environment);
+        EXPECT_TRUE(out.starts_with("error timed out: the keyring did not answer in time")) << out;
+    }
+    EXPECT_FALSE(some_file_holds_the_secret(data.path()));
+    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+}
+
 TEST_F(SecretServicePeer, with_no_secret_service_a_set_fails_and_nothing_is_written) {
     PrivateSessionBus bus;  // a session bus on which nothing offers secrets, nor can be started
     ASSERT_TRUE(bus.is_running());
@@ -160,3 +202,5 @@ TEST_F(SecretServicePeer, with_no_session_bus_a_set_fails_and_nothing_is_written
 }
 
 }  // namespace
+
+#include "secret_service_peer_test.moc"

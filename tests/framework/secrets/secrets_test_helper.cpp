@@ -2,6 +2,8 @@
 // and the Secret Service afresh (libsecret keeps its connection for the whole process):
 // "set <name> <value>", "get <name>" or "remove <name>" through CredentialStore and libsecret, or
 // "check" straight on the backend. It prints "ok", "value <secret>", "absent" or "error <kind>: <message>".
+// A first argument "--call-timeout-ms=N" bounds each call to the Secret Service by N ms instead of D-Bus's
+// 25 s, so a test of a keyring that never answers does not wait that long.
 
 #include "framework/core/engine_thread.h"
 #include "framework/secrets/credential_store.h"
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,7 +34,15 @@ void report_error(const std::expected<T, SecretError>& answer) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     framework::core::mark_engine_thread(true);
-    CredentialStore store(std::make_shared<LibsecretBackend>(), "app.tolvex.player", {.timeout_ms = 20'000});
+    auto call_timeout = LibsecretBackend::CALL_TIMEOUT;
+    constexpr std::string_view TIMEOUT_OPTION = "--call-timeout-ms=";
+    if (argc > 1 && std::string_view(argv[1]).starts_with(TIMEOUT_OPTION)) {
+        call_timeout = std::chrono::milliseconds(std::stoi(std::string(argv[1] + TIMEOUT_OPTION.size())));
+        --argc;
+        ++argv;
+    }
+    const auto backend = std::make_shared<LibsecretBackend>(call_timeout);
+    CredentialStore store(backend, "app.tolvex.player", {.timeout_ms = 20'000});
     const std::string operation = argc > 1 ? argv[1] : "";
     const std::string name = argc > 2 ? argv[2] : "";
     if (operation == "set" && argc == 4) {
@@ -53,7 +64,7 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(0);
         });
     } else if (operation == "check" && argc == 2) {
-        const auto answer = LibsecretBackend().check(std::stop_token{});
+        const auto answer = backend->check(std::stop_token{});
         answer ? say("ok") : report_error(answer);
         return 0;
     } else {
