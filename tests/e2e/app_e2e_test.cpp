@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -19,6 +20,8 @@
 
 namespace tolvex::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr QSize DEFAULT_SIZE(1200, 800);
 constexpr QSize MINIMUM_SIZE(360, 520);
@@ -139,15 +142,18 @@ TEST_F(AppEndToEnd, a_second_launch_brings_the_first_forward_and_exits_0) {
     EXPECT_EQ(stop_app(), 0) << m_last_output;
 }
 
-// A data folder that someone else could change is never used: the program says why on standard error
-// and stops before it writes anything.
+// A data folder that someone else could change is never used: the program says why on standard error and
+// in a dialog (started from a menu, nobody reads standard error), and stops before it writes anything.
 struct UnsafeFolderCase {
     const char* name;
     std::string data_dir;  // "@link", "@open" and "@theirs" stand for folders the test prepares
     std::string says;      // what standard error holds after "Tolvex cannot start: "
 };
 
-class UnsafeDataFolder : public EndToEndTest, public ::testing::WithParamInterface<UnsafeFolderCase> {};
+class UnsafeDataFolder : public EndToEndTest, public ::testing::WithParamInterface<UnsafeFolderCase> {
+protected:
+    AppProcesses m_apps;
+};
 
 TEST_P(UnsafeDataFolder, stops_the_program_with_a_clear_message) {
     const auto& row = GetParam();
@@ -175,9 +181,20 @@ TEST_P(UnsafeDataFolder, stops_the_program_with_a_clear_message) {
     }
     auto environment = tolvex::testing::app_environment(*s_x, {.data_folder = root.path()});
     environment.insert("TOLVEX_DATA_DIR", QString::fromStdString(data_dir));
-    const auto run = run_command(TOLVEX_BINARY, {}, environment, STATE_WAIT);
-    EXPECT_EQ(run.exit_code, 1) << run.output;
-    EXPECT_NE(run.output.find("Tolvex cannot start: " + says + "\n"), std::string::npos) << run.output;
+    const unsigned long dialog = m_apps.start(*s_x, environment);
+    ASSERT_NE(dialog, 0u) << "no dialog came up: " << m_apps.output();
+    EXPECT_TRUE(m_apps.wait_for_output("Tolvex cannot start: " + says + "\n")) << m_apps.output();
+    // Closed as a user would; the key is pressed again until the dialog has taken it.
+    int code = -1;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            (void)s_x->xdotool({"windowfocus", "--sync", std::to_string(dialog), "key", "Return"});
+            code = m_apps.wait_for_exit(500ms);
+            return code != -1;
+        },
+        15s))
+        << m_apps.output();
+    EXPECT_EQ(code, 1) << m_apps.output();
     EXPECT_TRUE(std::filesystem::is_empty(target)) << "nothing was written into the folder";
     EXPECT_TRUE(s_x->windows_named("Tolvex").empty());
 }

@@ -4,6 +4,7 @@
 #include "framework/core/private_folder.h"
 #include "framework/desktop/app_restart.h"
 #include "framework/desktop/app_session.h"
+#include "framework/desktop/data_folder_start.h"
 #include "framework/desktop/linux_desktop_backend.h"
 #include "framework/desktop/media_command_queue.h"
 #include "framework/desktop/mpris_backend.h"
@@ -26,10 +27,12 @@
 #include <QFileInfo>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace framework::desktop {
@@ -117,14 +120,14 @@ void write_last_changes() {
 }
 
 int run_program(int argc, char** argv, const LaunchConfig& config) {
-    // 1. The data folder, where the storage, the log, the lock and every collection live.
-    // A folder someone else can change would let them plant links that our writes follow: refuse it
-    // plainly on standard error, whatever the log filter says. One the disk would not make is told in a
-    // dialog too: the user must free the disk or choose another folder.
-    if (auto ready = core::prepare_data_folder(); !ready) {
-        const bool cannot_make = ready.error().kind == core::DataFolderErrorKind::CannotMake;
-        tell_start_refused(argc, argv, display_name(config), ready.error().message,
-                           cannot_make ? RefusalNotice::Dialog : RefusalNotice::Terminal);
+    // 1. The data folder, where the storage, the log, the lock and every collection live. A failure of
+    // the moment is tried again a few times; a folder someone else can change would let them plant links
+    // that our writes follow, and one the disk would not make cannot be used: the start gives up, and
+    // says why on standard error, whatever the log filter says, and in a dialog.
+    const auto ready =
+        prepare_data_folder_for_start([](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); });
+    if (!ready) {
+        tell_start_refused(argc, argv, display_name(config), ready.error().message);
         return 1;
     }
     log::info(LAUNCHER_LOG_TARGET, "starting " + display_name(config) + " in " + core::data_folder().string());
@@ -153,6 +156,7 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
     const auto role = instance.claim(arguments_of(argc, argv));
     if (!role) {
         log::error(LAUNCHER_LOG_TARGET, "single instance: " + role.error().message);
+        tell_start_refused(argc, argv, display_name(config), role.error().message);
         return 1;
     }
     if (*role == SingleInstance::Role::Forwarded) {
