@@ -1,13 +1,18 @@
 #include "library/library_store.h"
 
+#include "framework/reactive/batch.h"
 #include "framework/reactive/memo.h"
 #include "framework/reactive/thread_slot.h"
 #include "library/track_places.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
+#include "persist/unread_records.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace tolvex::library {
@@ -71,16 +76,105 @@ void walk_playlist(const Playlist& playlist, F&& f) {
     });
 }
 
+template <class T>
+bool is_unavailable(const std::expected<T, persist::LoadError>& loaded) {
+    return !loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable;
+}
+
+// `kept` followed by the items of `run` whose ids `kept` lacks: what a run that could not read the list
+// added to it.
+template <class T>
+std::vector<T> kept_with_run_additions(std::vector<T> kept, const std::vector<T>& run) {
+    std::unordered_set<std::string> ids;
+    for (const auto& item : kept)
+        ids.insert(item.id);
+    for (const auto& item : run) {
+        if (ids.insert(item.id).second)
+            kept.push_back(item);
+    }
+    return kept;
+}
+
+// Which of the two lists the start could not read.
+struct UnreadLists {
+    bool tracks = false;
+    bool playlists = false;
+};
+
+// The waiting lists' new read. The list the start read is the run's as it stands; the one it could not
+// read is the kept list with what the run added. A library track the run removed while the playlists
+// waited is still in the kept library (nothing was written): the kept playlists that name it get their
+// copy of it, as a removal gives them.
+bool read_lists_again(UnreadLists unread) {
+    if (!slot().is_set())
+        return false;
+    auto tracks = persist::persist_load<std::vector<Track>>(persist::LIBRARY_KEY);
+    auto playlists = persist::persist_load<std::vector<Playlist>>(persist::PLAYLISTS_KEY);
+    if (is_unavailable(tracks) || is_unavailable(playlists))
+        return false;
+    std::vector<Track> kept_tracks = tracks ? std::move(*tracks) : std::vector<Track>{};
+    std::vector<Playlist> kept_playlists = playlists ? std::move(*playlists) : std::vector<Playlist>{};
+    const Library library = use_library();
+    std::vector<Track> run_tracks = library.tracks.get_untracked();
+    std::vector<Playlist> run_playlists = library.playlists.get_untracked();
+    std::vector<Track> next_tracks =
+        unread.tracks ? kept_with_run_additions(std::move(kept_tracks), run_tracks) : std::move(run_tracks);
+    std::vector<Playlist> next_playlists = run_playlists;
+    if (unread.playlists) {
+        next_playlists = kept_with_run_additions(std::move(kept_playlists), run_playlists);
+        if (!unread.tracks) {
+            std::unordered_set<std::string_view> present;
+            for (const auto& track : next_tracks)
+                present.insert(track.id);
+            std::unordered_map<std::string_view, const Track*> removed;
+            for (const auto& track : kept_tracks)
+                if (!present.contains(track.id))
+                    removed.try_emplace(track.id, &track);
+            for (auto& playlist : next_playlists) {
+                for (const auto& id : playlist.track_ids) {
+                    const auto gone = removed.find(id);
+                    if (gone == removed.end())
+                        continue;
+                    const bool has_copy = std::any_of(playlist.tracks.begin(), playlist.tracks.end(),
+                                                      [&id](const Track& track) { return track.id == id; });
+                    if (!has_copy)
+                        playlist.tracks.push_back(*gone->second);
+                }
+            }
+        }
+    }
+    framework::reactive::batch([&] {
+        library.playlists.set(std::move(next_playlists));
+        library.tracks.set(std::move(next_tracks));
+    });
+    save_library();
+    save_playlists();
+    return true;
+}
+
 }  // namespace
 
 StoredLists load_stored_lists(EarlyLibraryRead* early_read) {
     StoredLists lists;
-    if (auto early = early_read ? early_read->take() : std::nullopt)
+    UnreadLists unread;
+    if (auto early = early_read ? early_read->take() : std::nullopt) {
         lists.tracks = std::move(*early);
-    else if (auto tracks = persist::persist_load<std::vector<Track>>(persist::LIBRARY_KEY))
-        lists.tracks = std::move(*tracks);
-    if (auto playlists = persist::persist_load<std::vector<Playlist>>(persist::PLAYLISTS_KEY))
+    } else {
+        auto tracks = persist::persist_load<std::vector<Track>>(persist::LIBRARY_KEY);
+        unread.tracks = is_unavailable(tracks);
+        if (tracks)
+            lists.tracks = std::move(*tracks);
+    }
+    auto playlists = persist::persist_load<std::vector<Playlist>>(persist::PLAYLISTS_KEY);
+    unread.playlists = is_unavailable(playlists);
+    if (playlists)
         lists.playlists = std::move(*playlists);
+    // One record: a track removed from the library is copied into the playlists that name it, so the
+    // library is not written while the playlists could not be read, nor the playlists while the library
+    // could not.
+    if (unread.tracks || unread.playlists)
+        persist::await_record({std::string(persist::LIBRARY_KEY), std::string(persist::PLAYLISTS_KEY)},
+                              [unread] { return read_lists_again(unread); });
     return lists;
 }
 

@@ -32,7 +32,10 @@ struct StoredLists {
     std::vector<Playlist> playlists;
 };
 // The kept library is taken from `early_read` (null: none was started) when its read succeeded and the
-// store, once open, still names the file it read; else it is read from the store here.
+// store, once open, still names the file it read; else it is read from the store here. The two lists are
+// one record: when either could not be read this time, neither is written until both read again (on a
+// timer, or soon after a refused save; persist/unread_records.h); then the list that could not be read is
+// the kept one with what the run added, and the store takes it (once init has made the store).
 [[nodiscard]] StoredLists load_stored_lists(EarlyLibraryRead* early_read);
 
 // Creates the two signals under the current owner with the given lists, kept as given (ids are not
