@@ -3,6 +3,7 @@
 #include "framework/reactive/thread_slot.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
+#include "persist/unread_records.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -33,10 +34,43 @@ void forget_where(F forget) {
     save_history();
 }
 
+// Whether `run`'s play is one that `kept` already holds: the same key, or the same report of a web service
+// (its time and track), which a run's refresh made again.
+bool is_kept(const Play& run, const std::vector<Play>& kept) {
+    return std::any_of(kept.begin(), kept.end(), [&run](const Play& play) {
+        return play.key == run.key || (run.source_ms && play.source_ms == run.source_ms &&
+                                       play.track.id == run.track.id && play.track.source == run.track.source);
+    });
+}
+
+// The history the start could not read, read again: the kept plays with the run's own among them, newest
+// first, cut to MAX_PLAYS as a new play cuts them.
+bool read_plays_again() {
+    if (!slot().is_set())
+        return false;
+    auto loaded = persist::persist_load<std::vector<Play>>(persist::HISTORY_KEY);
+    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+        return false;
+    std::vector<Play> plays = loaded ? std::move(*loaded) : std::vector<Play>{};
+    const auto history = use_history();
+    for (const Play& play : history.plays.get_untracked()) {
+        if (!is_kept(play, plays))
+            plays.push_back(play);
+    }
+    std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.at_ms > b.at_ms; });
+    if (plays.size() > MAX_PLAYS)
+        plays.resize(MAX_PLAYS);
+    history.plays.set(std::move(plays));
+    save_history();
+    return true;
+}
+
 }  // namespace
 
 std::vector<Play> load_stored_plays() {
     auto plays = persist::persist_load<std::vector<Play>>(persist::HISTORY_KEY);
+    if (!plays && plays.error().kind == persist::LoadFaultKind::Unavailable)
+        persist::await_record({std::string(persist::HISTORY_KEY)}, read_plays_again);
     return plays ? std::move(*plays) : std::vector<Play>{};
 }
 

@@ -32,7 +32,8 @@ struct History {
 };
 
 // What the root reads for init: "tolvex.history", empty when absent or unreadable (the persistence layer
-// then logs "storage `tolvex.history` is unreadable: ERROR").
+// then logs "storage `tolvex.history` is unreadable: ERROR"). One that could not be read this time is read
+// again as the store can (persist/unread_records.h), and the plays of the run join the kept ones then.
 [[nodiscard]] std::vector<Play> load_stored_plays();
 
 // Creates `plays` with the given list and `syncing` empty, under the current owner.

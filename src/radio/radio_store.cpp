@@ -4,6 +4,7 @@
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "persist/persist.h"
+#include "persist/unread_records.h"
 #include "radio/station_json.h"
 #include "radio/station_tracks.h"
 
@@ -33,6 +34,25 @@ void write_saved(const RadioStore& store, StationList list) {
     save_saved_stations(store.saved.get_untracked());
 }
 
+// The saved stations the store could not read when it was made, read again: the stations the run saved
+// first, as a save puts them, then the kept ones.
+bool read_saved_again() {
+    const auto& slot = store_slot();
+    if (!slot.is_set() || !slot.get().is_alive())
+        return false;
+    auto loaded = persist::persist_load<StationList>(SAVED_STATIONS_KEY);
+    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+        return false;
+    const RadioStore store = slot.get();
+    StationList list = store.saved.get_untracked();
+    for (Station& kept : loaded ? *loaded : StationList{}) {
+        if (std::ranges::none_of(list, [&kept](const Station& s) { return s.uuid == kept.uuid; }))
+            list.push_back(std::move(kept));
+    }
+    write_saved(store, std::move(list));
+    return true;
+}
+
 }  // namespace
 
 RadioStore radio_store() {
@@ -51,7 +71,10 @@ void save_saved_stations(const StationList& stations) {
 }
 
 StationList load_saved_stations() {
-    return persist::persist_load<StationList>(SAVED_STATIONS_KEY).value_or(StationList{});
+    auto loaded = persist::persist_load<StationList>(SAVED_STATIONS_KEY);
+    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+        persist::await_record({std::string(SAVED_STATIONS_KEY)}, read_saved_again);
+    return loaded ? std::move(*loaded) : StationList{};
 }
 
 StationList saved_stations() {

@@ -1,15 +1,21 @@
 // The history store: recording a play through the player's record_play, the 2000-play cap, forgetting
-// and clearing (reported plays stay hidden), the stored form, and the stop before init.
+// and clearing (reported plays stay hidden), the stored form, the stop before init, and a kept history
+// the start could not read, which takes the run's plays once it reads.
 
 #include "history/history_store.h"
 
+#include "framework/storage/store_file.h"
 #include "history/record_play.h"
 #include "history_fixture.h"
+#include "persist/unread_records.h"
 #include "player/store/pending_state.h"
 #include "player/store/player_store.h"
 #include "player/store/record_play.h"
+#include "support/failing_calls.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace tolvex::history {
 namespace {
@@ -154,6 +160,39 @@ using HistoryStoreDeathTest = HistoryStore;
 
 TEST_F(HistoryStoreDeathTest, reading_before_init_stops_with_the_stores_message) {
     EXPECT_DEATH((void)recent_plays(), "history::init runs in the root");
+}
+
+// The probe of a history whose file failed at the start: the run's plays used to be refused at every save
+// and lost with the run; they join the kept plays once the file reads.
+TEST_F(HistoryStore, a_history_that_could_not_be_read_takes_the_runs_plays_once_it_reads) {
+    use_file_storage();
+    std::vector<Play> kept;
+    for (int i = 0; i < 40; ++i)
+        kept.push_back(play("k" + std::to_string(i), track("t" + std::to_string(i)), 1'000'000 - 1'000 * i));
+    persist::persist_save(persist::HISTORY_KEY, kept);
+    ASSERT_TRUE(framework::storage::flush_storage());
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path() / framework::storage::VALUES_FOLDER))
+        file = entry.path().filename().string();
+    ASSERT_FALSE(file.empty()) << "the history has a file of its own";
+    framework::storage::install_storage(nullptr);  // the next start's store
+    persist::reset_for_tests();
+
+    tolvex::testing::FailingCalls calls;
+    calls.fail_named(framework::core::sys::Call::Open, file, EMFILE, 1000);
+    init_history(load_stored_plays());
+    EXPECT_TRUE(plays().empty());
+    add_play_at_front(play("run", track("new"), 2'000'000));
+    calls.stop_failing();
+    clock.advance(persist::LONGEST_READ_AGAIN);
+    std::vector<std::string> expected = {"run"};
+    for (const auto& p : kept)
+        expected.push_back(p.key);
+    EXPECT_EQ(keys_of(plays()), expected);
+    ASSERT_TRUE(framework::storage::flush_storage());
+    framework::storage::install_storage(nullptr);
+    persist::reset_for_tests();
+    EXPECT_EQ(keys_of(load_stored_plays()), expected) << "the next start has both";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "framework/storage/store_file.h"
 #include "library/library_store.h"
 #include "library/library_writers.h"
+#include "library/local_source.h"
 #include "library/playlist_writers.h"
 #include "library_fixture.h"
 #include "persist/unread_records.h"
@@ -149,6 +150,18 @@ TEST_F(UnreadLists, a_track_removed_while_the_playlists_could_not_be_read_stays_
         ASSERT_EQ(playlist.tracks.size(), 1u) << "the removed track is kept by the playlist";
         EXPECT_EQ(playlist.tracks[0].id, "kept1");
     }
+}
+
+// The music folders' last scan, kept for the local source: one that could not be read when the source
+// first needed it comes back once it reads, so the source does not stay empty for the run.
+TEST_F(UnreadLists, the_kept_scan_that_could_not_be_read_comes_back_once_it_reads) {
+    persist::persist_save_tracks(persist::LOCAL_FOUND_KEY, kept_tracks());
+    ASSERT_TRUE(storage::flush_storage());
+    start_without(persist::LOCAL_FOUND_KEY);
+    const LocalScanStore scan = local_found_signal();
+    EXPECT_TRUE(scan.found.get_untracked().empty());
+    read_again();
+    EXPECT_EQ(ids_of(scan.found.get_untracked()), ids_of(kept_tracks()));
 }
 
 }  // namespace

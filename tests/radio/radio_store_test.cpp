@@ -1,12 +1,18 @@
-// The radio store: the saved list read once and written whole, the map table's cap and the cache flush.
+// The radio store: the saved list read once and written whole (one the store could not read at first is
+// read again and takes the stations saved meanwhile), the map table's cap and the cache flush.
 
 #include "framework/reactive/effect.h"
+#include "framework/storage/store_file.h"
+#include "persist/unread_records.h"
 #include "radio/station_json.h"
 #include "radio/station_tracks.h"
 #include "radio_test_fixture.h"
+#include "support/failing_calls.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -51,6 +57,39 @@ TEST_F(RadioStoreTest, AnUnreadableSavedListStartsEmptyAndIsCopiedAsideAtTheNext
     EXPECT_TRUE(persist::is_marked_unreadable(SAVED_STATIONS_KEY));
     (void)toggle_saved_station(store_station("b"));
     EXPECT_FALSE(persist::is_marked_unreadable(SAVED_STATIONS_KEY));
+}
+
+// The probe of a saved list whose file failed when the store was made: a station saved then was refused
+// and lost; it joins the kept stations, first, once the file reads.
+TEST_F(RadioStoreTest, ASavedListThatCouldNotBeReadTakesTheStationsSavedMeanwhile) {
+    tolvex::testing::ScopedDataFolder data;
+    framework::storage::install_storage(nullptr);
+    StationList kept;
+    for (int i = 0; i < 40; ++i)
+        kept.push_back(store_station("kept-" + std::to_string(i)));
+    save_saved_stations(kept);
+    ASSERT_TRUE(framework::storage::flush_storage());
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path() / framework::storage::VALUES_FOLDER))
+        file = entry.path().filename().string();
+    ASSERT_FALSE(file.empty()) << "the list has a file of its own";
+    framework::storage::install_storage(nullptr);  // the next start's store
+    persist::reset_for_tests();
+
+    tolvex::testing::FailingCalls calls;
+    calls.fail_named(framework::core::sys::Call::Open, file, EMFILE, 1000);
+    EXPECT_TRUE(radio_store().saved.get_untracked().empty());
+    EXPECT_TRUE(toggle_saved_station(store_station("new")));
+    calls.stop_failing();
+    persist::read_awaited_records_now();
+    StationList expected = {store_station("new")};
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    EXPECT_EQ(saved_stations(), expected);
+    ASSERT_TRUE(framework::storage::flush_storage());
+    framework::storage::install_storage(nullptr);
+    persist::reset_for_tests();
+    EXPECT_EQ(load_saved_stations(), expected) << "the next start has both";
+    framework::storage::install_storage(m_memory);
 }
 
 TEST_F(RadioStoreTest, TogglingSavesNewestFirstAndRemovesAgain) {
