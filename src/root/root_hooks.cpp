@@ -7,6 +7,7 @@
 #include "library/local_search.h"
 #include "library/local_source.h"
 #include "persist/kept_effects.h"
+#include "persist/unread_records.h"
 #include "player/store/command_queue.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
@@ -46,12 +47,16 @@ void register_root_wiring() {
         .saved_station_tracks = radio::saved_station_tracks,
         .report_station_track_click = radio::report_station_track_click,
     });
-    const auto position_hook = desktop::application_life().add_quit_hook(POSITION_QUIT_HOOK, keep_the_position);
-    const auto audio_hook = desktop::application_life().add_quit_hook(AUDIO_QUIT_HOOK, stop_audio_threads);
+    // The hooks run last-added first.
+    auto& life = desktop::application_life();
+    const auto position_hook = life.add_quit_hook(POSITION_QUIT_HOOK, keep_the_position);
+    const auto records_hook = life.add_quit_hook(UNREAD_RECORDS_QUIT_HOOK, persist::read_awaited_records_now);
+    const auto audio_hook = life.add_quit_hook(AUDIO_QUIT_HOOK, stop_audio_threads);
 
-    reactive::on_cleanup([position_hook, audio_hook] {
+    reactive::on_cleanup([position_hook, records_hook, audio_hook] {
         if (desktop::is_core_installed()) {
             desktop::application_life().remove_quit_hook(position_hook);
+            desktop::application_life().remove_quit_hook(records_hook);
             desktop::application_life().remove_quit_hook(audio_hook);
         }
         wiring::clear_root_wiring();

@@ -142,6 +142,27 @@ TEST_F(UnreadRecords, a_queue_of_the_runs_own_replaces_the_kept_pair_once_it_rea
     EXPECT_EQ(player::use_player().position_ms.get_untracked(), 3'000u) << "with its own position";
 }
 
+// A disk that reads again only as the program quits: the quit reads the waiting records once more, so what
+// the run changed in them reaches the last write.
+TEST_F(UnreadRecords, the_quit_reads_a_waiting_record_once_more_and_writes_the_runs_changes) {
+    keep();
+    m_calls.fail_named(Call::Open, queue_file(), EMFILE, UNTIL_STOPPED);
+    start();
+    ASSERT_TRUE(persist::is_awaited(persist::QUEUE_KEY));
+    const auto& player = player::use_player();
+    const std::vector<Track> own = {kept_queue()[3]};
+    player.queue.set(own);
+    player.current.set(0);
+    player.position_ms.set(8'000);
+    run().harness().settle();
+    m_calls.stop_failing();
+    run().life().run_quit_hooks();
+    stop();
+    start();
+    EXPECT_EQ(ids_of(player::use_player().queue.get_untracked()), ids_of(own));
+    EXPECT_EQ(player::use_player().position_ms.get_untracked(), 8'000u);
+}
+
 // A failed first read of storage.json: every record reads as not read now; the settings come back once a
 // read succeeds, on the timer or at the next change, and the change is laid over them.
 struct SmallFileFault {
