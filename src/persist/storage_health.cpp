@@ -11,9 +11,9 @@ namespace {
 
 using framework::storage::HealthKind;
 
-void tell(HealthKind kind) {
+void tell(const framework::storage::StoreHealth& health) {
     using framework::i18n::tr;
-    switch (kind) {
+    switch (health.kind) {
         case HealthKind::Writable:
             kit::push_toast(kit::ToastKind::Success, tr("storage.writable_again"));
             return;
@@ -29,6 +29,10 @@ void tell(HealthKind kind) {
         case HealthKind::SetAside:
             kit::toast_error(tr("storage.set_aside"));
             return;
+        case HealthKind::Blocked:
+            // The one case the user must act on: name what to remove, so the toast is not a riddle.
+            kit::toast_error(tr("storage.blocked", {{"name", health.path}}));
+            return;
     }
 }
 
@@ -37,7 +41,7 @@ void tell(HealthKind kind) {
 void watch_storage_health() {
     framework::storage::set_health_listener([](const framework::storage::StoreHealth& health) {
         // The writer's thread, or the store's opening: the toast is the engine thread's, after the call.
-        (void)framework::tasks::post_to_engine([kind = health.kind] { tell(kind); });
+        (void)framework::tasks::post_to_engine([health] { tell(health); });
     });
 }
 

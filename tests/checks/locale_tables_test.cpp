@@ -377,7 +377,7 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
       "visualization"}},
     {"window", {"maximise", "minimise", "restore"}},
     {"youtube", {"api_key", "api_key_help", "need_key", "playback_note", "playback_note_web", "tagline"}},
-    {"storage", {"full", "in_use", "set_aside", "unreadable", "unwritable", "writable_again"}},
+    {"storage", {"blocked", "full", "in_use", "set_aside", "unreadable", "unwritable", "writable_again"}},
 };
 
 // English texts whose exact wording other code and tests rely on: every text with a placeholder,
