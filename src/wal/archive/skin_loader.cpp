@@ -119,8 +119,10 @@ std::expected<model::SkinModel, LoadError> load_wal_skin(std::string_view bytes,
     std::vector<std::string> names;
     for (const auto& [id, bitmap] : skin.bitmaps)
         names.push_back(bitmap.file);
+    // A bitmap font that names its bitmap element by id ("id:<bitmap>") draws from that bitmap's file,
+    // collected above: the id is no file name to look for.
     for (const auto& [id, font] : skin.fonts) {
-        if (font.kind == model::FontKind::Bitmap)
+        if (font.kind == model::FontKind::Bitmap && !font.file.starts_with("id:"))
             names.push_back(font.file);
     }
     for (const auto& [id, definitions] : skin.groupdefs) {

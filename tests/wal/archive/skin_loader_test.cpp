@@ -276,6 +276,23 @@ TEST(SkinLoader, APictureTheSkinNamesAndLacksIsSaidOnce) {
     EXPECT_TRUE(capture.contains(framework::log::Level::Warn, ARCHIVE_LOG_TARGET, "wal: missing gone.png"));
 }
 
+TEST(SkinLoader, ABitmapFontThatNamesItsBitmapByIdIsNoMissingFile) {
+    framework::log::Capture capture;
+    // One font names its bitmap element by id, in another letter case; the other names a file of its own.
+    const SkinModel skin = loaded({
+        ZipEntrySpec{"skin.xml", R"(<WasabiXML><elements><bitmap id="bitmap.font.pl" file="font/pl.png"/>
+<bitmapfont id="plfont" file="Bitmap.Font.PL" charwidth="5" charheight="6"/>
+<bitmapfont id="timer" file="font/timer.png" charwidth="9" charheight="13"/></elements>
+<container id="main"><layout id="l"><text font="plfont" default="abc"/></layout></container></WasabiXML>)"},
+        ZipEntrySpec{"font/pl.png", encoded_image(155, 18, "PNG")},
+        ZipEntrySpec{"font/timer.png", encoded_image(99, 13, "PNG")},
+    });
+    EXPECT_EQ(skin.fonts.at("plfont").file, "id:bitmap.font.pl");
+    EXPECT_TRUE(skin.images.contains("font/pl.png"));
+    EXPECT_TRUE(skin.images.contains("font/timer.png"));
+    EXPECT_TRUE(capture.records_of(ARCHIVE_LOG_TARGET).empty());
+}
+
 TEST(SkinLoader, ASkinReachesItsOwnFilesThroughTheSkinsFolder) {
     const SkinModel skin = loaded({
         ZipEntrySpec{"skin.xml", R"(<WasabiXML><include file="@SKINSPATH@Deck\engine\load.xml"/></WasabiXML>)"},
