@@ -10,6 +10,7 @@ DispatchScope::DispatchScope(SkinEngine& engine) : m_engine(engine) {
     if (m_engine.guard.depth++ == 0) {
         check_engine_invariants(m_engine);
         m_engine.guard.instructions = 0;
+        m_engine.guard.work_carry = 0;
         m_engine.guard.exhausted = false;
         m_engine.guard.deadline = m_engine.clock->now() + m_engine.limits.time_per_dispatch;
     }
@@ -56,6 +57,47 @@ void exhaust_dispatch_budget(SkinEngine& engine, std::string_view reason) {
     engine.guard.exhausted = true;
     if (engine.guard.running_script)
         disable_script(engine, *engine.guard.running_script, reason);
+}
+
+void dispatch_instructions_ran_out(SkinEngine& engine) {
+    exhaust_dispatch_budget(engine, "ran past " + std::to_string(engine.limits.instructions_per_dispatch) +
+                                        " instructions in one dispatch");
+}
+
+void dispatch_time_ran_out(SkinEngine& engine) {
+    exhaust_dispatch_budget(
+        engine, "ran past " + std::to_string(engine.limits.time_per_dispatch.count()) + " ms in one dispatch");
+}
+
+bool charge_work(SkinEngine& engine, std::uint64_t bytes) {
+    DispatchGuard& guard = engine.guard;
+    if (guard.depth == 0)
+        return true;
+    // The part below one instruction is carried to the next charge, so many small calls add up.
+    const std::uint64_t total = guard.work_carry + bytes;
+    guard.work_carry = total % WORK_BYTES_PER_INSTRUCTION;
+    const std::uint64_t instructions = total / WORK_BYTES_PER_INSTRUCTION;
+    if (instructions > 0) {
+        const std::uint64_t limit = engine.limits.instructions_per_dispatch;
+        const bool was_within = guard.instructions <= limit;
+        guard.instructions += instructions;
+        if (was_within && guard.instructions > limit)
+            dispatch_instructions_ran_out(engine);
+    }
+    return !guard.exhausted;
+}
+
+std::uint64_t text_work(const maki::MakiValue& value) {
+    return value.is(maki::ValueKind::String) ? value.text().size() : 0;
+}
+
+bool within_dispatch_time(SkinEngine& engine) {
+    DispatchGuard& guard = engine.guard;
+    if (guard.depth == 0)
+        return true;
+    if (!guard.exhausted && engine.clock->now() > guard.deadline)
+        dispatch_time_ran_out(engine);
+    return !guard.exhausted;
 }
 
 void cap_reached(SkinEngine& engine, EngineCap cap, std::string_view reason) {

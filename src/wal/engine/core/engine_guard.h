@@ -43,6 +43,32 @@ void disable_script(SkinEngine& engine, std::uint16_t script, std::string_view r
 // The dispatch budget ran out: the running script is disabled and every run ends until the scope closes.
 void exhaust_dispatch_budget(SkinEngine& engine, std::string_view reason);
 
+// The work done inside one native call, or by one instruction on long texts, counted in bytes: each byte
+// of text read, copied or made, and VISIT_WORK for each list value, menu entry, parameter or object
+// moved or visited. Every WORK_BYTES_PER_INSTRUCTION of it counts as one instruction against the
+// dispatch budget, so one call costs what the loop it stands for would, and a loop that calls a native on
+// a long text or a long list stops at the budget as a loop of plain instructions does (an instruction
+// costs about what copying or scanning 10 to 30 bytes does; a visit about what an instruction does).
+inline constexpr std::uint64_t WORK_BYTES_PER_INSTRUCTION = 16;
+inline constexpr std::uint64_t VISIT_WORK = WORK_BYTES_PER_INSTRUCTION;
+
+// Counts work against the open dispatch budget; outside one (the skin's builders) nothing is counted.
+// Past the instruction budget the budget runs out. Gives whether the dispatch may go on, so a native
+// that walks a lot can stop as it goes.
+bool charge_work(SkinEngine& engine, std::uint64_t bytes);
+
+// The bytes of a value's text (0 for every other kind), for charge_work.
+[[nodiscard]] std::uint64_t text_work(const maki::MakiValue& value);
+
+// The time spent so far counts: past the dispatch's deadline the budget runs out. Read after each native
+// call, so the time inside one counts as the time of instructions does. Gives whether the dispatch may go
+// on; outside a dispatch always true.
+bool within_dispatch_time(SkinEngine& engine);
+
+// The two ways the dispatch budget runs out, with their messages: past the instructions, past the time.
+void dispatch_instructions_ran_out(SkinEngine& engine);
+void dispatch_time_ran_out(SkinEngine& engine);
+
 // The caps a script can reach, each recorded once as an engine error when no script runs to blame.
 enum class EngineCap : std::uint8_t {
     TextBytes,

@@ -1,7 +1,8 @@
 #pragma once
 // EngineLimits: every bound that keeps a downloaded script from freezing or exhausting the program. The
 // per-run limits bound one handler; the per-dispatch budget bounds all script work started by one call
-// from outside (an event, a tick, a player update), nested events included; the caps bound memory.
+// from outside (an event, a tick, a player update), nested events and the work inside native calls
+// included; the caps bound memory.
 // Past a budget or a cap the running script is disabled and one error is recorded. Plain data.
 
 #include <chrono>
@@ -22,7 +23,8 @@ struct EngineLimits {
     std::size_t stack_cells = 65'536;
     // Instructions of all runs started by one call from outside, nested ones included.
     std::uint64_t instructions_per_dispatch = 20'000'000;
-    // Wall-clock time for the same, read on the engine's clock every few thousand instructions.
+    // Wall-clock time for the same, read on the engine's clock every few thousand instructions and after
+    // each native call, whose time counts as the instructions' does.
     std::chrono::milliseconds time_per_dispatch{250};
     // Values of one List or BitList (or entries of one PopupMenu).
     std::size_t list_values = 1'000'000;

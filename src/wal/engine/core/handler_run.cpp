@@ -47,6 +47,21 @@ std::string hex(std::size_t value) {
     return buffer;
 }
 
+// Texts an instruction reads count as work from this length on: below it the work of one instruction
+// stays within a few times that of an integer one, and the loop keeps its batch.
+constexpr std::uint64_t LONG_TEXT_BYTES = 256;
+
+// The bytes of the texts among an instruction's operands at the top: a comparison, a concatenation or a
+// reading as a number goes through each of their bytes.
+std::uint64_t text_operand_work(const StackCell* top, const StackCell* floor, std::ptrdiff_t operands) {
+    std::uint64_t bytes = 0;
+    for (const StackCell* cell = top; cell > floor && top - cell < operands;) {
+        --cell;
+        bytes += text_work(cell->value);
+    }
+    return bytes;
+}
+
 // The rules of the run loop below are checked in debug builds (and the fuzzing tree), never in release.
 #ifdef NDEBUG
 constexpr bool CHECK_RUN_RULES = false;
@@ -63,13 +78,11 @@ bool may_continue(HandlerRun& run) {
     }
     DispatchGuard& guard = engine.guard;
     if (++guard.instructions > engine.limits.instructions_per_dispatch) {
-        exhaust_dispatch_budget(engine, "ran past " + std::to_string(engine.limits.instructions_per_dispatch) +
-                                            " instructions in one dispatch");
+        dispatch_instructions_ran_out(engine);
         return false;
     }
     if (guard.instructions % CLOCK_CHECK_INTERVAL == 0 && engine.clock->now() > guard.deadline) {
-        exhaust_dispatch_budget(
-            engine, "ran past " + std::to_string(engine.limits.time_per_dispatch.count()) + " ms in one dispatch");
+        dispatch_time_ran_out(engine);
         return false;
     }
     // What the scripts hold is counted only once they made enough new bytes for it to matter.
@@ -321,6 +334,15 @@ void run_loop(HandlerRun& run) {
         return run.halted;
     };
     InstructionBudget budget(run);
+    // The general form of an instruction on the values at the top: long texts among them are counted as
+    // work first, which ends the batch as a call does.
+    const auto general_on_values = [&](std::ptrdiff_t operands, auto&& instruction) {
+        if (const std::uint64_t work = text_operand_work(top, floor, operands); work >= LONG_TEXT_BYTES) {
+            budget.settle();
+            (void)charge_work(engine, work);
+        }
+        return general(instruction);
+    };
     for (;;) {
         if constexpr (CHECK_RUN_RULES)
             check_loop_head(run, stack, top, synced);
@@ -356,33 +378,34 @@ void run_loop(HandlerRun& run) {
             // PopTo (0x03): u32 variable
             // pops 1, pushes 0: the value assigned to the variable
             case Step::PopTo:
-                if (!pop_to_as_is(run, top, floor, in.operand) && general([&] { pop_to_variable(run, in.operand); }))
+                if (!pop_to_as_is(run, top, floor, in.operand) &&
+                    general_on_values(1, [&] { pop_to_variable(run, in.operand); }))
                     goto done;
                 break;
             // Eq, Ne, Gt, Ge, Lt, Le (0x08 to 0x0D): no operand
             // pops 2, pushes 1: Int 1 when the relation holds, else 0
             case Step::Eq:
-                if (!compare_ints<Step::Eq>(top, floor) && general([&] { compare(run, Opcode::Eq); }))
+                if (!compare_ints<Step::Eq>(top, floor) && general_on_values(2, [&] { compare(run, Opcode::Eq); }))
                     goto done;
                 break;
             case Step::Ne:
-                if (!compare_ints<Step::Ne>(top, floor) && general([&] { compare(run, Opcode::Ne); }))
+                if (!compare_ints<Step::Ne>(top, floor) && general_on_values(2, [&] { compare(run, Opcode::Ne); }))
                     goto done;
                 break;
             case Step::Gt:
-                if (!compare_ints<Step::Gt>(top, floor) && general([&] { compare(run, Opcode::Gt); }))
+                if (!compare_ints<Step::Gt>(top, floor) && general_on_values(2, [&] { compare(run, Opcode::Gt); }))
                     goto done;
                 break;
             case Step::Ge:
-                if (!compare_ints<Step::Ge>(top, floor) && general([&] { compare(run, Opcode::Ge); }))
+                if (!compare_ints<Step::Ge>(top, floor) && general_on_values(2, [&] { compare(run, Opcode::Ge); }))
                     goto done;
                 break;
             case Step::Lt:
-                if (!compare_ints<Step::Lt>(top, floor) && general([&] { compare(run, Opcode::Lt); }))
+                if (!compare_ints<Step::Lt>(top, floor) && general_on_values(2, [&] { compare(run, Opcode::Lt); }))
                     goto done;
                 break;
             case Step::Le:
-                if (!compare_ints<Step::Le>(top, floor) && general([&] { compare(run, Opcode::Le); }))
+                if (!compare_ints<Step::Le>(top, floor) && general_on_values(2, [&] { compare(run, Opcode::Le); }))
                     goto done;
                 break;
             // JumpIfFalse, JumpIfTrue (0x10, 0x11): i32 offset
@@ -441,7 +464,7 @@ void run_loop(HandlerRun& run) {
             // Assign (0x30): no operand
             // pops 2, pushes 1: the value as stored through the target's reference
             case Step::Assign:
-                if (!assign_as_is(run, top, floor) && general([&] { assign(run); }))
+                if (!assign_as_is(run, top, floor) && general_on_values(2, [&] { assign(run); }))
                     goto done;
                 break;
             // PostInc, PostDec, PreInc, PreDec (0x38 to 0x3B): no operand
@@ -466,21 +489,24 @@ void run_loop(HandlerRun& run) {
             // pops 2, pushes 1: a Double, or a String when Add meets a text
             case Step::Add:
                 if (!arithmetic_on_numbers<Step::Add>(top, floor)) {
-                    if (general([&] { arithmetic(run, Opcode::Add); }))
+                    if (general_on_values(2, [&] { arithmetic(run, Opcode::Add); }))
                         goto done;
                     budget.settle();  // a text past its cap disables the script
                 }
                 break;
             case Step::Sub:
-                if (!arithmetic_on_numbers<Step::Sub>(top, floor) && general([&] { arithmetic(run, Opcode::Sub); }))
+                if (!arithmetic_on_numbers<Step::Sub>(top, floor) &&
+                    general_on_values(2, [&] { arithmetic(run, Opcode::Sub); }))
                     goto done;
                 break;
             case Step::Mul:
-                if (!arithmetic_on_numbers<Step::Mul>(top, floor) && general([&] { arithmetic(run, Opcode::Mul); }))
+                if (!arithmetic_on_numbers<Step::Mul>(top, floor) &&
+                    general_on_values(2, [&] { arithmetic(run, Opcode::Mul); }))
                     goto done;
                 break;
             case Step::Div:
-                if (!arithmetic_on_numbers<Step::Div>(top, floor) && general([&] { arithmetic(run, Opcode::Div); }))
+                if (!arithmetic_on_numbers<Step::Div>(top, floor) &&
+                    general_on_values(2, [&] { arithmetic(run, Opcode::Div); }))
                     goto done;
                 break;
             // Mod, BitAnd, BitOr, BitXor, Shl, Shr (0x44, 0x48, 0x49, 0x4D, 0x58, 0x59): no operand
@@ -491,7 +517,7 @@ void run_loop(HandlerRun& run) {
             case Step::BitXor:
             case Step::Shl:
             case Step::Shr:
-                if (general([&] { integer_operator(run, opcode_of(in.op)); }))
+                if (general_on_values(2, [&] { integer_operator(run, opcode_of(in.op)); }))
                     goto done;
                 break;
             // Not, BitNot, Neg (0x4A, 0x4B, 0x4C): no operand
@@ -499,14 +525,14 @@ void run_loop(HandlerRun& run) {
             case Step::Not:
             case Step::BitNot:
             case Step::Neg:
-                if (general([&] { unary_operator(run, opcode_of(in.op)); }))
+                if (general_on_values(1, [&] { unary_operator(run, opcode_of(in.op)); }))
                     goto done;
                 break;
             // LogAnd, LogOr (0x50, 0x51): no operand
             // pops 2, pushes 1: a Bool of both truths, both operands evaluated
             case Step::LogAnd:
             case Step::LogOr:
-                if (general([&] { logical_operator(run, opcode_of(in.op)); }))
+                if (general_on_values(2, [&] { logical_operator(run, opcode_of(in.op)); }))
                     goto done;
                 break;
             // New (0x60): u32 class reference, or 65536 plus a variable

@@ -1,8 +1,10 @@
 #include "wal/engine/core/method_call.h"
 
+#include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/maki/class_registry.h"
 #include "wal/maki/opcodes.h"
+#include "wal/maki/value/shared_text.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +20,16 @@ MakiValue call_native(SkinEngine& engine, std::uint16_t script, std::uint32_t na
     const maki::NativeEntry& row = maki::class_registry().natives[native];
     if (row.is_event)
         return run_maki_event(engine, target, row.display_name, args);
-    return engine.natives ? engine.natives(engine, script, row, native, target, args) : MakiValue();
+    if (!engine.natives)
+        return {};
+    // The call's own work counts against the dispatch budget: the bytes it made (the copies of its text
+    // arguments, the texts it gives, the values a list grew by), the walks it counts itself, and the time
+    // it took.
+    const std::uint64_t made_before = maki::bytes_made_here();
+    MakiValue result = engine.natives(engine, script, row, native, target, args);
+    (void)charge_work(engine, maki::bytes_made_here() - made_before);
+    (void)within_dispatch_time(engine);
+    return result;
 }
 
 void call_method(HandlerRun& run, const Instruction& call) {

@@ -57,7 +57,10 @@ using NativeMethods = maki::MakiValue (*)(SkinEngine& engine, std::uint16_t scri
 // The dispatch budget: opened by the outermost call from outside and closed when it returns.
 struct DispatchGuard {
     std::uint32_t depth = 0;
+    // Instructions run, and the work of natives counted as instructions (engine_guard.h).
     std::uint64_t instructions = 0;
+    // Bytes of work not yet making up a whole instruction.
+    std::uint64_t work_carry = 0;
     framework::tasks::Instant deadline{};
     // Set when the budget ran out; every run then ends at its next instruction until the scope closes.
     bool exhausted = false;

@@ -69,6 +69,8 @@ MakiValue set_data(SkinEngine& engine, std::uint32_t target, const std::string& 
         return {};
     if (!store_text(engine, key, value))
         return {};
+    // Every object is looked at for the attribute's other handles.
+    (void)charge_work(engine, engine.objects.size() * VISIT_WORK);
     for (const std::uint32_t id : matching_attribute_objects(engine, attribute.item, attribute.name))
         (void)run_maki_event(engine, id, "onDataChanged", {});
     return {};

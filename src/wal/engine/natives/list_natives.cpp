@@ -4,6 +4,9 @@
 #include "wal/engine/natives/native_args.h"
 #include "wal/maki/value/value_reading.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tolvex::wal::engine::natives {
 
 using maki::MakiValue;
@@ -29,19 +32,41 @@ bool values_equal(const MakiValue& item, const MakiValue& value) {
     return maki::compare_values(item, value) == maki::ValueOrder::Equal;
 }
 
-std::int32_t list_find_value(const std::vector<MakiValue>& list, const MakiValue& value) {
+// What comparing an item with the value may read: the shorter of two texts, or the one text.
+std::uint64_t comparison_work(const MakiValue& item, const MakiValue& value) {
+    const std::uint64_t a = text_work(item);
+    const std::uint64_t b = text_work(value);
+    return VISIT_WORK + (a > 0 && b > 0 ? std::min(a, b) : a + b);
+}
+
+// Work is counted, and the budget checked, after at most this much of it: a list can hold one long text
+// a million times, so the search cannot wait for its end to count.
+constexpr std::uint64_t FIND_WORK_STEP = 64 * 1024;
+
+// The first item equal to the value, or -1 (also when the dispatch budget ran out on the way).
+std::int32_t list_find_value(SkinEngine& engine, const std::vector<MakiValue>& list, const MakiValue& value) {
+    std::uint64_t work = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (values_equal(list[i], value))
+        work += comparison_work(list[i], value);
+        if (values_equal(list[i], value)) {
+            (void)charge_work(engine, work);
             return static_cast<std::int32_t>(i);
+        }
+        if (work >= FIND_WORK_STEP && !charge_work(engine, std::exchange(work, 0)))
+            return -1;
     }
+    (void)charge_work(engine, work);
     return -1;
 }
 
-// Grows or cuts the list to `length` within the caps, new places holding the int 0.
+// Grows or cuts the list to `length` within the caps, new places holding the int 0. Growing counts as
+// bytes made; cutting is counted here.
 bool resize_list(SkinEngine& engine, std::uint32_t target, std::uint64_t length) {
     std::vector<MakiValue>& list = engine.objects[target].body->list;
     if (!resize_list_values(engine, list.size(), length))
         return false;
+    if (length < list.size())
+        (void)charge_work(engine, (list.size() - length) * VISIT_WORK);
     list.resize(static_cast<std::size_t>(length), MakiValue::from_int(0));
     return true;
 }
@@ -63,16 +88,19 @@ MakiValue maki_list_natives(SkinEngine& engine, std::uint32_t target, std::strin
         return position < list.size() ? list[position] : MakiValue::from_int(0);
     }
     if (name == "finditem" || name == "finditem2")
-        return MakiValue::from_int(list_find_value(list, args.empty() ? MakiValue() : args[0]));
+        return MakiValue::from_int(list_find_value(engine, list, args.empty() ? MakiValue() : args[0]));
     if (name == "removeitem") {
         const std::int32_t position = arg_int(args, 0);
         if (position >= 0 && static_cast<std::size_t>(position) < list.size()) {
+            // The items after it move down.
+            (void)charge_work(engine, (list.size() - static_cast<std::size_t>(position)) * VISIT_WORK);
             list.erase(list.begin() + position);
             (void)resize_list_values(engine, list.size() + 1, list.size());
         }
         return {};
     }
     if (name == "removeall") {
+        (void)charge_work(engine, list.size() * VISIT_WORK);
         (void)resize_list_values(engine, list.size(), 0);
         list.clear();
         return {};

@@ -1,6 +1,7 @@
 #include "wal/engine/natives/object_natives.h"
 
 #include "framework/log/log.h"
+#include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/natives/native_args.h"
 #include "wal/engine/natives/object_tree.h"
@@ -260,9 +261,7 @@ MakiValue resize(SkinEngine& engine, std::uint32_t id, Args args) {
 }
 
 MakiValue set_text(SkinEngine& engine, std::uint32_t id, Args args, bool alternate) {
-    std::string text = arg_text(args, 0);
-    for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-        text.replace(at, 2, "\n");
+    std::string text = maki::with_line_breaks(arg_text(args, 0));
     const std::string before = text_display_value(engine, id);
     GuiRecord& record = *gui_record(engine, id);
     (alternate ? record.alternate_text : record.display_text) = std::move(text);
@@ -408,6 +407,7 @@ MakiValue maki_object_natives(SkinEngine& engine, std::uint32_t target, std::str
         case ObjectOp::FindObject:
             return object_value(find_object_upward(engine, target, arg_text(args, 0)));
         case ObjectOp::GetObject:
+            (void)charge_work(engine, record.children.size() * VISIT_WORK);
             return object_value(find_child_by_id(engine, target, arg_text(args, 0)));
         case ObjectOp::GetNumObjects:
             return int_value(static_cast<std::int32_t>(record.children.size()));
@@ -444,6 +444,7 @@ MakiValue maki_object_natives(SkinEngine& engine, std::uint32_t target, std::str
             set_object_xml_param(engine, target, arg_text(args, 0), arg_text(args, 1));
             return {};
         case ObjectOp::GetXmlParam: {
+            (void)charge_work(engine, record.params.size() * VISIT_WORK);
             const auto value = find_param_value(maki::ascii_lower(arg_text(args, 0)), record.params);
             return MakiValue::from_text(value.value_or(""));
         }

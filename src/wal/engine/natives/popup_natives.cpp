@@ -36,6 +36,7 @@ MakiValue maki_popup_natives(SkinEngine& engine, std::uint32_t target, std::stri
     if (name == "checkcommand" || name == "disablecommand") {
         const std::int32_t id = arg_int(args, 0);
         const bool flag = arg_truth(args, 1);
+        (void)charge_work(engine, menu.size() * VISIT_WORK);
         for (PopupEntry& entry : menu) {
             if (entry.id == id)
                 (name == "checkcommand" ? entry.checked : entry.disabled) = flag;

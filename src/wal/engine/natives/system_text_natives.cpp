@@ -132,7 +132,7 @@ std::optional<MakiValue> system_text_native(SkinEngine& engine, maki::NativeId n
         case N::System_strsearch: {
             const std::string text = arg_text(args, 0);
             const std::string part = arg_text(args, 1);
-            const std::size_t at = text.find(part);
+            const std::size_t at = maki::find_text(text, part);
             if (at == std::string::npos)
                 return MakiValue::from_int(-1);
             return MakiValue::from_int(static_cast<std::int32_t>(maki::utf16_index(text, at)));

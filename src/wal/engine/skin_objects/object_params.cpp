@@ -106,6 +106,8 @@ void set_object_xml_param(SkinEngine& engine, std::uint32_t id, std::string_view
     GuiRecord* record = gui_record(engine, id);
     if (!record)
         return;
+    // The parameters are looked through for the name; a script can give an object very many.
+    (void)charge_work(engine, record->params.size() * VISIT_WORK);
     set_gui_param(*record, n, value);
     if (n == "x" || n == "y" || n == "relatx" || n == "relaty" || n == "relatw" || n == "relath" || n == "fitparent") {
         layout_object(engine, id);

@@ -1,5 +1,8 @@
 #include "wal/maki/value/unicode_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tolvex::wal::maki {
 
 std::string ascii_lower(std::string_view text) {
@@ -30,22 +33,31 @@ bool ascii_starts_with_ignore_case(std::string_view text, std::string_view prefi
     return text.size() >= prefix.size() && ascii_equal_ignore_case(text.substr(0, prefix.size()), prefix);
 }
 
+namespace {
+
+bool is_ascii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+// UTF-16 units of a code point: 2 above U+FFFF.
+std::int64_t utf16_width(char32_t value) {
+    return value >= 0x10000 ? 2 : 1;
+}
+
+}  // namespace
+
+// The walks below step over ASCII bytes without decoding them: texts are mostly ASCII, and at the engine's
+// text cap a decoded walk costs several times a plain scan.
+
 std::size_t code_point_count(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += decode_utf8_code_point(text, at).length)
-        ++count;
+    for (std::size_t at = 0; at < text.size(); ++count)
+        at += is_ascii(text[at]) ? 1 : decode_utf8_code_point(text, at).length;
     return count;
 }
 
 std::int64_t utf16_length(std::string_view text) {
-    std::int64_t units = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const CodePoint cp = decode_utf8_code_point(text, at);
-        units += cp.value >= 0x10000 ? 2 : 1;
-        at += cp.length;
-    }
-    return units;
+    return utf16_index(text, text.size());
 }
 
 std::string utf16_substring(std::string_view text, std::int32_t start, std::int32_t length) {
@@ -55,32 +67,82 @@ std::string utf16_substring(std::string_view text, std::int32_t start, std::int3
     const std::int64_t first = start < 0 ? 0 : start;
     const std::int64_t end = (length < 0 || first + length > total) ? total : first + length;
     std::string out;
-    std::int64_t unit = 0;
+    // Characters that stay as they are go over in runs of bytes; a malformed one becomes U+FFFD.
+    std::size_t run = std::string_view::npos;
     std::size_t at = 0;
+    const auto end_run = [&] {
+        if (run != std::string_view::npos)
+            out.append(text.substr(run, at - run));
+        run = std::string_view::npos;
+    };
+    std::int64_t unit = 0;
     while (at < text.size() && unit < end) {
+        if (is_ascii(text[at])) {
+            if (unit >= first && run == std::string_view::npos)
+                run = at;
+            ++unit;
+            ++at;
+            continue;
+        }
         const CodePoint cp = decode_utf8_code_point(text, at);
-        const std::int64_t width = cp.value >= 0x10000 ? 2 : 1;
-        const bool starts_inside = unit >= first;
-        const bool ends_inside = unit + width <= end;
-        if (starts_inside && ends_inside)
-            append_utf8(out, cp.value);
-        else if (unit + width > first)
-            append_utf8(out, REPLACEMENT_CHARACTER);  // one surrogate half of a cut pair
+        const std::int64_t width = utf16_width(cp.value);
+        const bool inside = unit >= first && unit + width <= end;
+        if (inside && cp.is_valid) {
+            if (run == std::string_view::npos)
+                run = at;
+        } else {
+            end_run();
+            if (inside)
+                append_utf8(out, cp.value);
+            else if (unit + width > first)
+                append_utf8(out, REPLACEMENT_CHARACTER);  // one surrogate half of a cut pair
+        }
         unit += width;
         at += cp.length;
     }
+    end_run();
     return out;
 }
 
 std::int64_t utf16_index(std::string_view text, std::size_t byte_position) {
     std::int64_t units = 0;
     std::size_t at = 0;
-    while (at < text.size() && at < byte_position) {
+    const std::size_t stop = std::min(byte_position, text.size());
+    while (at < stop) {
+        if (is_ascii(text[at])) {
+            ++units;
+            ++at;
+            continue;
+        }
         const CodePoint cp = decode_utf8_code_point(text, at);
-        units += cp.value >= 0x10000 ? 2 : 1;
+        units += utf16_width(cp.value);
         at += cp.length;
     }
     return units;
+}
+
+std::size_t find_text(std::string_view text, std::string_view part) {
+    if (part.empty())
+        return 0;
+    if (part.size() > text.size())
+        return std::string_view::npos;
+    // The C library's memmem is linear in the worst case (two-way matching for long parts).
+    const void* found = ::memmem(text.data(), text.size(), part.data(), part.size());
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+}
+
+std::string with_line_breaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == 'n') {
+            out.push_back('\n');
+            ++at;
+        } else {
+            out.push_back(text[at]);
+        }
+    }
+    return out;
 }
 
 std::strong_ordering compare_utf16(std::string_view a, std::string_view b) {

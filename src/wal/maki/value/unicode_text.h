@@ -56,6 +56,13 @@ using framework::core::repaired_utf8;
 // The number of UTF-16 units before byte `byte_position`.
 [[nodiscard]] std::int64_t utf16_index(std::string_view text, std::size_t byte_position);
 
+// The byte position of the first occurrence of `part` in `text` (0 for an empty part), or npos; in time
+// linear in both lengths, where std::string_view::find may take their product.
+[[nodiscard]] std::size_t find_text(std::string_view text, std::string_view part);
+
+// The text with each two-character escape "\n" (a backslash and an n) made a line break, in one pass.
+[[nodiscard]] std::string with_line_breaks(std::string_view text);
+
 // Lexicographic order of the two texts as UTF-16 code unit sequences; a proper prefix is less.
 [[nodiscard]] std::strong_ordering compare_utf16(std::string_view a, std::string_view b);
 
