@@ -1,10 +1,10 @@
 #pragma once
 // The live state of the modern skin player: the skin's engine, the skin's id, the per-object view signals
 // of the objects on screen, the render caches (images, hit regions and the skin's registered font
-// families), the list of windows to show, the owner the host ran under, its generation, and the writer of
-// the scripts' stored values. One state per engine thread, in MODERN_HOST behind a borrow check: every
-// user takes it only when it is free and does nothing otherwise (the work is dropped, not queued; the next
-// update catches up).
+// families), the list of windows to show and the bytes they may take, the owner the host ran under, its
+// generation, and the writer of the scripts' stored values. One state per engine thread, in MODERN_HOST
+// behind a borrow check: every user takes it only when it is free and does nothing otherwise (the work is
+// dropped, not queued; the next update catches up).
 // Engine thread only.
 
 #include "framework/reactive/borrow_cell.h"
@@ -14,6 +14,7 @@
 #include "framework/ui/text/font_registry.h"
 #include "pages/modern/script_store.h"
 #include "pages/modern/skin_window_list.h"
+#include "wal/archive/skin_loader.h"
 #include "wal/engine/core/skin_engine.h"
 #include "wal/views/object_view.h"
 #include "wal/views/render_cache.h"
@@ -59,6 +60,10 @@ struct ModernHostState {
     // Which mount made this state: a host's cleanup releases the state only while it is still its own.
     std::uint64_t generation = 0;
     std::shared_ptr<ScriptStoreWriter> store_writer;
+    // The bytes the skin's windows may take together (window_bytes_room), and whether the log said once
+    // that a window was not made for want of them.
+    std::uint64_t window_bytes_room = wal::archive::MAX_SKIN_IMAGES_BYTES;
+    bool told_window_not_made = false;
 };
 
 using HostCell = framework::reactive::BorrowCell<std::optional<ModernHostState>>;

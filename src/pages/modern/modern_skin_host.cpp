@@ -88,6 +88,7 @@ Element mount_modern_skin(const skins::ModernSkinRef& skin) {
     state.owner = owner;
     state.generation = generation;
     state.store_writer = std::make_shared<ScriptStoreWriter>(skin->file, owner);
+    state.window_bytes_room = window_bytes_room(*skin->skin);
     // The host before this one (another skin) goes here, before this skin's objects are built.
     install_host_state(std::move(state));
 

@@ -1,5 +1,7 @@
 #include "pages/modern/page_update.h"
 
+#include "framework/archive/zip_reader.h"
+#include "framework/log/log.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/owner.h"
 #include "pages/modern/engine_actions.h"
@@ -53,7 +55,15 @@ void modern_page_wiring() {
         }
         if (engine.windows_changed) {
             engine.windows_changed = false;
-            work.windows = visible_skin_windows(engine);
+            FittedWindows fitted = windows_within_room(engine, visible_skin_windows(engine), state.window_bytes_room);
+            if (!fitted.left_out.empty() && !state.told_window_not_made) {
+                state.told_window_not_made = true;
+                framework::log::warn(MODERN_LOG_TARGET,
+                                     "wal: window " + skin_window_id(fitted.left_out.front()) +
+                                         " not made: the skin's windows and pictures would take more than " +
+                                         framework::archive::byte_count_text(wal::archive::MAX_SKIN_IMAGES_BYTES));
+            }
+            work.windows = std::move(fitted.made);
             work.windows_signal = state.windows;
         }
         work.actions = std::exchange(engine.pending_actions, {});
@@ -67,6 +77,9 @@ void modern_page_wiring() {
         return;
     const CarryingOut carrying_out;
     reactive::untrack([&work] {
+        // The windows first: a window past the room goes before its layout's new size reaches it.
+        if (work.windows && work.windows_signal.is_alive() && work.windows_signal.get_untracked() != *work.windows)
+            work.windows_signal.set(std::move(*work.windows));
         reactive::batch([&work] {
             for (auto& [signal, view] : work.changed) {
                 if (!signal.is_alive())
@@ -76,8 +89,6 @@ void modern_page_wiring() {
                     signal.set(std::move(view));
             }
         });
-        if (work.windows && work.windows_signal.is_alive() && work.windows_signal.get_untracked() != *work.windows)
-            work.windows_signal.set(std::move(*work.windows));
         for (wal::engine::EngineAction& action : work.actions)
             run_engine_action(std::move(action));
         if (work.store_text && work.store_writer)

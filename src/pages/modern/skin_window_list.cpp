@@ -1,9 +1,13 @@
 #include "pages/modern/skin_window_list.h"
 
+#include "wal/archive/skin_loader.h"
 #include "wal/engine/core/skin_engine.h"
 #include "wal/engine/skin_objects/containers.h"
 #include "wal/maki/value/param_text.h"
+#include "wal/model/skin_model.h"
 #include "wal/xml/xml_element.h"
+
+#include <algorithm>
 
 namespace tolvex::pages::modern {
 
@@ -49,6 +53,41 @@ std::vector<SkinWindow> visible_skin_windows(const wal::engine::SkinEngine& engi
         windows.push_back(std::move(window));
     }
     return windows;
+}
+
+std::uint64_t window_bytes_room(const wal::model::SkinModel& skin) {
+    std::uint64_t pictures = 0;
+    for (const auto& [name, image] : skin.images) {
+        if (image && !name.starts_with("sys:"))
+            pictures += image->pixels.size();
+    }
+    return wal::archive::MAX_SKIN_IMAGES_BYTES - std::min(pictures, wal::archive::MAX_SKIN_IMAGES_BYTES);
+}
+
+std::uint64_t window_bytes(const wal::engine::SkinEngine& engine, const SkinWindow& window) {
+    const auto* layout = wal::engine::gui_record(engine, window.layout);
+    if (!layout)
+        return 0;
+    const auto side = [](std::int32_t length) {
+        return static_cast<std::uint64_t>(std::clamp(length, 0, MAX_WINDOW_SIDE));
+    };
+    return side(layout->rect.w) * side(layout->rect.h) * 4;
+}
+
+FittedWindows windows_within_room(const wal::engine::SkinEngine& engine, std::vector<SkinWindow> windows,
+                                  std::uint64_t room) {
+    FittedWindows fitted;
+    std::uint64_t taken = 0;
+    for (SkinWindow& window : windows) {
+        const std::uint64_t bytes = window_bytes(engine, window);
+        if (bytes > room - taken) {
+            fitted.left_out.push_back(std::move(window));
+            continue;
+        }
+        taken += bytes;
+        fitted.made.push_back(std::move(window));
+    }
+    return fitted;
 }
 
 std::string skin_window_key(const SkinWindow& window) {

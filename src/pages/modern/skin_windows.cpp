@@ -32,11 +32,8 @@ using fw::ui::Element;
 
 namespace {
 
-// The largest side a skin window is given, whatever the layout says.
-constexpr float MAX_WINDOW_SIDE = 8192.0f;
-
 float window_side(float side) {
-    return std::clamp(side, 0.0f, MAX_WINDOW_SIDE);
+    return std::clamp(side, 0.0f, float(MAX_WINDOW_SIDE));
 }
 
 // The main window comes forward after each skin choice, the others once after they are built.

@@ -8,7 +8,8 @@
 // or quitting while the app's window is hidden). The windows cast no shadow and cannot be maximised; the
 // main one comes to the front 60 ms after each skin choice, the others once, 60 ms after they are built.
 // A window shows its layout's element tree, sized to the layout (at most 8192 a side), with an active
-// flag of its own that fades layouts with an inactive alpha while another window is active.
+// flag of its own that fades layouts with an inactive alpha while another window is active. The list holds
+// only the windows within the skin's room for window pixels (skin_window_list.h).
 // Engine thread only; the windows live under the rows of the keyed list, so under the host.
 
 #include "framework/desktop/desktop_window.h"

@@ -1,7 +1,8 @@
 // The modern skin host: a mount builds the skin and shows its visible containers as frameless windows
 // named after them, logs script errors once, reads the stored values; a second skin releases the first
 // engine before it builds, and a stale cleanup leaves the newer host alone; the window hooks hide a
-// secondary container, leave the skin player from the main window and follow "always on top"; without a
+// secondary container, leave the skin player from the main window and follow "always on top"; the windows
+// of a skin stay within its total of bytes with its pictures (sixteen maximal ones); without a
 // modern skin the classic player's window opens; the windows list kept by key (ids, no shadow, the
 // one-time raise of a secondary, the main one raised after a skin choice, the first title kept, a removed
 // key closing its window).
@@ -217,6 +218,65 @@ TEST_F(ModernHostMount, a_skin_with_no_visible_container_opens_nothing_until_a_s
     h.settle();
     ASSERT_EQ(shown_windows().size(), 1u);
     EXPECT_TRUE(fw::desktop::find_window("wal-a")->is_open());
+}
+
+// Sixteen visible containers: a small main window, a side window, and fourteen layouts whose minimum
+// asks for 100,000 pixels a side (the engine holds them to 8192); one decoded picture of 1 MiB.
+std::string sixteen_windows_skin() {
+    std::string body = R"(<container id="main"><layout id="l" w="200" h="100" background="face"/></container>)"
+                       R"(<container id="side"><layout id="l" w="400" h="300"/></container>)";
+    for (int i = 2; i < 16; ++i)
+        body += "<container id=\"big" + std::to_string(i) +
+                "\"><layout id=\"l\" minimum_w=\"100000\" minimum_h=\"100000\"/></container>";
+    return body + R"(<elements><bitmap id="face" file="face.png"/></elements>)";
+}
+
+TEST_F(ModernHostMount, sixteen_maximal_windows_stay_within_the_skins_total_and_the_log_says_so_once) {
+    fw::log::Capture logs;
+    mount_host(modern_skin("sixteen.wal", sixteen_windows_skin(), {{"face.png", png_with_clear_corner(512, 512, 0)}}));
+    const auto made = shown_windows();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].id_lower, "main");
+    EXPECT_EQ(made[1].id_lower, "side");
+    std::uint64_t room = 0;
+    std::uint64_t asked = 0;
+    std::vector<std::uint64_t> wanted;
+    on_host([&](ModernHostState& state) {
+        room = state.window_bytes_room;
+        for (const SkinWindow& window : made)
+            asked += modern::window_bytes(state.engine, window);
+        for (const SkinWindow& window : modern::visible_skin_windows(state.engine))
+            wanted.push_back(modern::window_bytes(state.engine, window));
+    });
+    // The pictures' 1 MiB comes off the skin's 256 MiB; each large window alone would ask for all of it.
+    EXPECT_EQ(room, (std::uint64_t(256) << 20) - 512 * 512 * 4);
+    EXPECT_EQ(asked, (200 * 100 + 400 * 300) * 4u);
+    EXPECT_LE(asked, room);
+    ASSERT_EQ(wanted.size(), 16u);
+    EXPECT_EQ(wanted[15], std::uint64_t(8192) * 8192 * 4);
+    for (int i = 2; i < 16; ++i)
+        EXPECT_FALSE(fw::desktop::find_window("wal-big" + std::to_string(i)).has_value()) << i;
+    EXPECT_EQ(fw::desktop::find_window("wal-side")->get()->widget()->size(), QSize(400, 300));
+
+    // A made window that grows past the room goes; the main window still follows its layout.
+    on_host([&](ModernHostState& state) {
+        const auto side = made[1].layout;
+        wal::engine::resize_layout(state.engine, side, 8192, 8192);
+        wal::engine::resize_layout(state.engine, made[0].layout, 300, 150);
+    });
+    modern::modern_page_wiring();
+    h.settle();
+    ASSERT_EQ(shown_windows().size(), 1u);
+    EXPECT_FALSE(fw::desktop::find_window("wal-side").has_value() && fw::desktop::find_window("wal-side")->is_open());
+    EXPECT_EQ(fw::desktop::find_window("wal-main")->get()->widget()->size(), QSize(300, 150));
+
+    std::vector<std::string> said;
+    for (const auto& record : logs.records_of(modern::MODERN_LOG_TARGET)) {
+        if (record.message.find("not made") != std::string::npos)
+            said.push_back(record.message);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "wal: window wal-big2 not made: the skin's windows and pictures would take more than 256 MiB");
 }
 
 std::string dejavu_serif_bytes() {

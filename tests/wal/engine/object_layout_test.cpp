@@ -81,7 +81,12 @@ TEST_F(ObjectLayout, resize_layout_keeps_its_limits_and_raises_on_resize_only_on
     EXPECT_EQ(gui_record(engine, root)->rect, (ObjectRect{0, 0, 50, 30}));
     resize_layout(engine, root, 9000, 30);  // the maximum below the minimum is the minimum
     EXPECT_EQ(gui_record(engine, root)->rect.w, 50);
-    EXPECT_EQ(log_of(recorder), "onResize(0,0,50,30) ");
+    // No minimum makes a layout larger than 8192 a side.
+    set_gui_param(*gui_record(engine, root), "minimum_w", "2147483647");
+    set_gui_param(*gui_record(engine, root), "minimum_h", "8193");
+    resize_layout(engine, root, 10, 30);
+    EXPECT_EQ(gui_record(engine, root)->rect, (ObjectRect{0, 0, 8192, 8192}));
+    EXPECT_EQ(log_of(recorder), "onResize(0,0,50,30) onResize(0,0,8192,8192) ");
     EXPECT_TRUE(engine.windows_changed);
 }
 

@@ -507,13 +507,13 @@ TEST_F(SkinBuilder, ALayoutOpensWithinItsLimits) {
   <layout id="wide" minimum_w="540" maximum_w="540" minimum_h="200" maximum_h="200"/>
   <layout id="held" w="100" minimum_w="150" maximum_h="120"/>
   <layout id="free" default_w="436" default_h="349" minimum_w="200" maximum_w="1000"/>
-  <layout id="odd" minimum_w="400" maximum_w="300" w="900"/></container></WasabiXML>)");
+  <layout id="odd" minimum_w="400" maximum_w="300" w="900"/>
+  <layout id="largest" w="8192" h="8192" maximum_w="9000" maximum_h="9000"/>
+  <layout id="forced" minimum_w="100000" minimum_h="8193"/></container></WasabiXML>)");
     build_gui_objects(engine);
-    const ObjectRect expected[] = {{0, 0, 275, 116},
-                                   {0, 0, 540, 200},
-                                   {0, 0, 150, 120},
-                                   {0, 0, 436, 349},
-                                   {0, 0, 400, 200}};  // a maximum below the minimum counts as the minimum
+    // A maximum below the minimum counts as the minimum ("odd"); no minimum forces a side past 8192.
+    const ObjectRect expected[] = {{0, 0, 275, 116}, {0, 0, 540, 200},   {0, 0, 150, 120},  {0, 0, 436, 349},
+                                   {0, 0, 400, 200}, {0, 0, 8192, 8192}, {0, 0, 8192, 8192}};
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(record(layout_of(0, i)).rect, expected[i]) << record(layout_of(0, i)).id;
 }

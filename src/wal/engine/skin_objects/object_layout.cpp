@@ -174,10 +174,11 @@ void set_object_rect(SkinEngine& engine, std::uint32_t id, std::int32_t x, std::
 LayoutSize layout_size_within_limits(const ParamList& params, std::int32_t w, std::int32_t h) {
     const std::int32_t min_w = attr_int_if_set(params, "minimum_w").value_or(1);
     const std::int32_t min_h = attr_int_if_set(params, "minimum_h").value_or(1);
-    const std::int32_t max_w = attr_int_if_set(params, "maximum_w").value_or(8192);
-    const std::int32_t max_h = attr_int_if_set(params, "maximum_h").value_or(8192);
-    return {w < min_w ? min_w : std::min(w, std::max(max_w, min_w)),
-            h < min_h ? min_h : std::min(h, std::max(max_h, min_h))};
+    const std::int32_t max_w = attr_int_if_set(params, "maximum_w").value_or(MAX_LAYOUT_SIDE);
+    const std::int32_t max_h = attr_int_if_set(params, "maximum_h").value_or(MAX_LAYOUT_SIDE);
+    // A minimum past the largest side must not force it (sixteen such layouts asked the desktop for 4 GiB).
+    return {std::min(w < min_w ? min_w : std::min(w, std::max(max_w, min_w)), MAX_LAYOUT_SIDE),
+            std::min(h < min_h ? min_h : std::min(h, std::max(max_h, min_h)), MAX_LAYOUT_SIDE)};
 }
 
 void resize_layout(SkinEngine& engine, std::uint32_t id, std::int32_t w, std::int32_t h) {

@@ -31,8 +31,12 @@ struct LayoutSize {
     std::int32_t h = 0;
 };
 
+// The largest side of a layout, whatever its limits say: its desktop window is held to it, and the
+// objects sized after it are too.
+inline constexpr std::int32_t MAX_LAYOUT_SIDE = 8192;
+
 // A layout's size held within its "minimum_w"/"minimum_h" (1) and "maximum_w"/"maximum_h" (8192); a
-// maximum below the minimum counts as the minimum.
+// maximum below the minimum counts as the minimum; no side past MAX_LAYOUT_SIDE.
 [[nodiscard]] LayoutSize layout_size_within_limits(const ParamList& params, std::int32_t w, std::int32_t h);
 
 // Resizes a layout within its limits (layout_size_within_limits); a change lays out its children, sets
