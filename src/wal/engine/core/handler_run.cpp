@@ -51,15 +51,17 @@ std::string hex(std::size_t value) {
 // stays within a few times that of an integer one, and the loop keeps its batch.
 constexpr std::uint64_t LONG_TEXT_BYTES = 256;
 
-// The bytes of the texts among an instruction's operands at the top: a comparison, a concatenation or a
-// reading as a number goes through each of their bytes.
-std::uint64_t text_operand_work(const StackCell* top, const StackCell* floor, std::ptrdiff_t operands) {
+// The bytes of the texts among an instruction's operands at the top, when they are long enough to count
+// (else 0): a comparison, a concatenation or a reading as a number goes through each of their bytes. Out
+// of line, so the run loop's fast paths keep their registers.
+[[gnu::noinline]] std::uint64_t long_text_operand_work(const StackCell* top, const StackCell* floor,
+                                                       std::ptrdiff_t operands) {
     std::uint64_t bytes = 0;
     for (const StackCell* cell = top; cell > floor && top - cell < operands;) {
         --cell;
         bytes += text_work(cell->value);
     }
-    return bytes;
+    return bytes >= LONG_TEXT_BYTES ? bytes : 0;
 }
 
 // The rules of the run loop below are checked in debug builds (and the fuzzing tree), never in release.
@@ -133,7 +135,7 @@ public:
     }
 
     // Books the batch's instructions to the run and the dispatch, and ends the batch.
-    void settle() {
+    [[gnu::always_inline]] void settle() {
         const std::uint64_t used = m_granted - m_free;
         m_run.count += used;
         m_run.engine.guard.instructions += used;
@@ -337,7 +339,7 @@ void run_loop(HandlerRun& run) {
     // The general form of an instruction on the values at the top: long texts among them are counted as
     // work first, which ends the batch as a call does.
     const auto general_on_values = [&](std::ptrdiff_t operands, auto&& instruction) {
-        if (const std::uint64_t work = text_operand_work(top, floor, operands); work >= LONG_TEXT_BYTES) {
+        if (const std::uint64_t work = long_text_operand_work(top, floor, operands); work > 0) [[unlikely]] {
             budget.settle();
             (void)charge_work(engine, work);
         }
