@@ -19,6 +19,10 @@ namespace {
 using maki::MakiValue;
 
 constexpr std::uint64_t MIB = 1024 * 1024;
+// The caps of these tests: a quarter of the engine's text cap and a tenth of its list cap, which keeps them
+// quick and costs each byte and value the same (one row runs at the engine's own text cap).
+constexpr std::uint64_t TEXT_CAP = 4 * MIB;
+constexpr std::uint64_t LIST_CAP = 100'000;
 
 // Code that doubles the text in `var` `times` times, then sets the counter i back to 0.
 std::string doubled(std::string_view var, int times, std::string_view label) {
@@ -66,6 +70,7 @@ struct CapCase {
     std::string out;                   // "(none)" when the call's dispatch ends before storing it
     std::uint64_t min_work_bytes = 0;  // the call's dispatch counts at least this work
     Ends ends = Ends::Within;
+    std::uint64_t text_cap = TEXT_CAP;
 };
 
 std::string script_of(const CapCase& c) {
@@ -81,103 +86,104 @@ std::string script_of(const CapCase& c) {
     return source;
 }
 
-// 16 MiB, the text cap, from a seed of 2^k bytes: 24 - k doublings.
+// A text of TEXT_CAP bytes (4 MiB) from a seed of 2^k bytes: 22 - k doublings.
 std::string to_cap(std::string_view var, int seed_log2, std::string_view label) {
-    return doubled(var, 24 - seed_log2, label);
+    return doubled(var, 22 - seed_log2, label);
 }
 
 std::vector<CapCase> cap_cases() {
     const std::string strlen_of = "call System.strlen argc 1";
-    const std::string FILL_LIST = repeated("push l; push 0; call List.addItem argc 1; pop", 1000000, "m");
+    const std::string set_and_get_text =
+        "push obj; push big; call Text.setText argc 1; pop; push obj; call Text.getText; " + strlen_of;
+    const std::string FILL_LIST = repeated("push l; push 0; call List.addItem argc 1; pop", 100000, "m");
     return {
-        {"settext_of_a_1_mib_text_of_escapes", "\\\\n", "", doubled("big", 19, "d"),
-         "push obj; push big; call Text.setText argc 1; pop; push obj; call Text.getText; " + strlen_of, "524288", MIB},
-        {"settext_of_16_mib_of_escapes", "\\\\n", "", to_cap("big", 1, "d"),
-         "push obj; push big; call Text.setText argc 1; pop; push obj; call Text.getText; " + strlen_of, "8388608",
-         16 * MIB},
+        {"settext_of_a_1_mib_text_of_escapes", "\\\\n", "", doubled("big", 19, "d"), set_and_get_text, "524288", MIB},
+        {"settext_of_16_mib_of_escapes_at_the_engines_own_text_cap", "\\\\n", "", doubled("big", 23, "d"),
+         set_and_get_text, "8388608", 16 * MIB, Ends::Within, 16 * MIB},
+        {"settext_of_escapes_at_the_cap", "\\\\n", "", to_cap("big", 1, "d"), set_and_get_text, "2097152", 4 * MIB},
         {"strsearch_of_a_part_that_almost_matches_everywhere", "a", "a",
-         to_cap("big", 0, "d") + doubled("part", 23, "e") + "push part; push part; push \"b\"; add; assign; pop; ",
-         "push part; push big; call System.strsearch argc 2", "-1", 24 * MIB},
+         to_cap("big", 0, "d") + doubled("part", 21, "e") + "push part; push part; push \"b\"; add; assign; pop; ",
+         "push part; push big; call System.strsearch argc 2", "-1", 6 * MIB},
         {"strsearch_found_at_the_end", "a", "ab",
-         doubled("big", 23, "d") + "push big; push big; push part; add; assign; pop; ",
-         "push part; push big; call System.strsearch argc 2", "8388608", 8 * MIB},
+         doubled("big", 21, "d") + "push big; push big; push part; add; assign; pop; ",
+         "push part; push big; call System.strsearch argc 2", "2097152", 2 * MIB},
         {"gettoken_past_every_separator", ",", ",", to_cap("big", 0, "d"),
-         "push sys; push 2147483647; push part; push big; call System.getToken argc 3; " + strlen_of, "0", 16 * MIB},
-        {"gettoken_the_last_of_four_million", ",abc", ",", to_cap("big", 2, "d"),
-         "push sys; push 4194304; push part; push big; call System.getToken argc 3; " + strlen_of, "3", 16 * MIB},
+         "push sys; push 2147483647; push part; push big; call System.getToken argc 3; " + strlen_of, "0", 4 * MIB},
+        {"gettoken_the_last_of_a_million", ",abc", ",", to_cap("big", 2, "d"),
+         "push sys; push 1048576; push part; push big; call System.getToken argc 3; " + strlen_of, "3", 4 * MIB},
         {"strupper", "abcd", "", to_cap("big", 2, "d"), "push sys; push big; call System.strupper argc 1; " + strlen_of,
-         "16777216", 32 * MIB},
+         "4194304", 8 * MIB},
         {"strlower", "ABCD", "", to_cap("big", 2, "d"), "push sys; push big; call System.strlower argc 1; " + strlen_of,
-         "16777216", 32 * MIB},
-        {"urlencode", "    ", "", doubled("big", 20, "d"),
-         "push sys; push big; call System.urlEncode argc 1; " + strlen_of, "12582912", 12 * MIB},
+         "4194304", 8 * MIB},
+        {"urlencode_of_a_third_of_the_cap", "    ", "", doubled("big", 18, "d"),
+         "push sys; push big; call System.urlEncode argc 1; " + strlen_of, "3145728", 3 * MIB},
         {"strlen_of_characters_above_the_bmp", "\xF0\x9F\x98\x80", "", to_cap("big", 2, "d"), "push big; " + strlen_of,
-         "8388608", 16 * MIB},
+         "2097152", 4 * MIB},
         {"strmid", "\xF0\x9F\x98\x80", "", to_cap("big", 2, "d"),
-         "push sys; push 8388605; push 1; push big; call System.strmid argc 3; " + strlen_of, "8388605", 16 * MIB},
+         "push sys; push 2097149; push 1; push big; call System.strmid argc 3; " + strlen_of, "2097149", 4 * MIB},
         {"strleft", "abcd", "", to_cap("big", 2, "d"),
-         "push sys; push 16777215; push big; call System.strleft argc 2; " + strlen_of, "16777215", 16 * MIB},
+         "push sys; push 4194303; push big; call System.strleft argc 2; " + strlen_of, "4194303", 4 * MIB},
         {"strright", "abcd", "", to_cap("big", 2, "d"),
-         "push sys; push 16777215; push big; call System.strright argc 2; " + strlen_of, "16777215", 16 * MIB},
-        {"stringtointeger_after_8_mib_of_spaces", "    ", "1111",
-         doubled("big", 21, "d") + doubled("part", 21, "e") + "push big; push big; push part; add; assign; pop; ",
-         "push big; call System.StringToInteger argc 1", "2147483647", 16 * MIB},
-        {"stringtofloat_of_16_mib_of_digits", "1111", "", to_cap("big", 2, "d"),
-         "push big; call System.stringToFloat argc 1", "inf", 16 * MIB},
+         "push sys; push 4194303; push big; call System.strright argc 2; " + strlen_of, "4194303", 4 * MIB},
+        {"stringtointeger_after_2_mib_of_spaces", "    ", "1111",
+         doubled("big", 19, "d") + doubled("part", 19, "e") + "push big; push big; push part; add; assign; pop; ",
+         "push big; call System.StringToInteger argc 1", "2147483647", 4 * MIB},
+        {"stringtofloat_of_4_mib_of_digits", "1111", "", to_cap("big", 2, "d"),
+         "push big; call System.stringToFloat argc 1", "inf", 4 * MIB},
         {"floattostring_with_the_most_digits", "", "", "",
          "push 2147483647; push 1.5; call System.floatToString argc 2", "1.5" + std::string(65534, '0'), 64 * 1024},
         {"getpath", "a/b/", "", to_cap("big", 2, "d"), "push sys; push big; call System.getPath argc 1; " + strlen_of,
-         "16777215", 16 * MIB},
+         "4194303", 4 * MIB},
         {"removepath", "a/b/", "", to_cap("big", 2, "d"),
-         "push sys; push big; call System.removePath argc 1; " + strlen_of, "0", 16 * MIB},
+         "push sys; push big; call System.removePath argc 1; " + strlen_of, "0", 4 * MIB},
         {"getextension", "a.b.", "", to_cap("big", 2, "d"),
-         "push sys; push big; call System.getExtension argc 1; " + strlen_of, "0", 16 * MIB},
-        {"getpublicstring_of_a_16_mib_key", "abcd", "", to_cap("big", 2, "d"),
-         "push \"none\"; push big; call System.getPublicString argc 2", "none", 16 * MIB},
+         "push sys; push big; call System.getExtension argc 1; " + strlen_of, "0", 4 * MIB},
+        {"getpublicstring_of_a_key_at_the_cap", "abcd", "", to_cap("big", 2, "d"),
+         "push \"none\"; push big; call System.getPublicString argc 2", "none", 4 * MIB},
         {"setpublicstring_of_2_mib", "abcd", "", doubled("big", 19, "d"),
          "push sys; push big; push \"k\"; call System.setPublicString argc 2; pop; push sys; push \"\"; push \"k\"; "
          "call System.getPublicString argc 2; " +
              strlen_of,
          "2097152", 2 * MIB},
-        {"showwindow_of_a_16_mib_name", "abcd", "", to_cap("big", 2, "d"),
-         "push big; call System.showWindow argc 1; pop; push 1", "1", 16 * MIB},
-        {"messagebox_of_16_mib", "abcd", "", to_cap("big", 2, "d"), "push big; call System.messageBox argc 1", "1",
-         16 * MIB},
-        {"setxmlparam_and_getxmlparam_of_16_mib", "abcd", "", to_cap("big", 2, "d"),
+        {"showwindow_of_a_name_at_the_cap", "abcd", "", to_cap("big", 2, "d"),
+         "push big; call System.showWindow argc 1; pop; push 1", "1", 4 * MIB},
+        {"messagebox_of_a_text_at_the_cap", "abcd", "", to_cap("big", 2, "d"),
+         "push big; call System.messageBox argc 1", "1", 4 * MIB},
+        {"setxmlparam_and_getxmlparam_of_a_value_at_the_cap", "abcd", "", to_cap("big", 2, "d"),
          "push obj; push big; push \"tooltip\"; call Text.setXmlParam argc 2; pop; push obj; push \"tooltip\"; "
          "call Text.getXmlParam argc 1; " +
              strlen_of,
-         "16777216", 32 * MIB},
-        {"findobject_of_a_16_mib_id", "abcd", "", to_cap("big", 2, "d"),
-         "push obj; push big; call Text.findObject argc 1; pop; push 1", "1", 16 * MIB},
-        {"list_finditem_in_a_million_values", "", "", FILL_LIST, "push l; push 5; call List.findItem argc 1", "-1",
-         1000000 * VISIT_WORK},
-        {"list_removeitem_at_the_front_of_a_million", "", "", FILL_LIST,
-         "push l; push 0; call List.removeItem argc 1; pop; push l; call List.getNumItems", "999999",
-         999999 * VISIT_WORK},
-        {"list_removeall_of_a_million", "", "", FILL_LIST,
-         "push l; call List.removeAll; pop; push l; call List.getNumItems", "0", 1000000 * VISIT_WORK},
-        {"bitlist_setsize_to_a_million", "", "", "",
-         "push bits; push 1000000; call BitList.setSize argc 1; pop; push bits; call BitList.getSize", "1000000",
-         1000000 * VISIT_WORK},
+         "4194304", 8 * MIB},
+        {"findobject_of_an_id_at_the_cap", "abcd", "", to_cap("big", 2, "d"),
+         "push obj; push big; call Text.findObject argc 1; pop; push 1", "1", 4 * MIB},
+        {"list_finditem_at_the_cap", "", "", FILL_LIST, "push l; push 5; call List.findItem argc 1", "-1",
+         LIST_CAP * VISIT_WORK},
+        {"list_removeitem_at_the_front_at_the_cap", "", "", FILL_LIST,
+         "push l; push 0; call List.removeItem argc 1; pop; push l; call List.getNumItems", "99999",
+         (LIST_CAP - 1) * VISIT_WORK},
+        {"list_removeall_at_the_cap", "", "", FILL_LIST,
+         "push l; call List.removeAll; pop; push l; call List.getNumItems", "0", LIST_CAP * VISIT_WORK},
+        {"bitlist_setsize_to_the_cap", "", "", "",
+         "push bits; push 100000; call BitList.setSize argc 1; pop; push bits; call BitList.getSize", "100000",
+         LIST_CAP * VISIT_WORK},
         {"bitlist_setitem_at_the_last_place", "", "", "",
-         "push bits; push true; push 999999; call BitList.setItem argc 2; pop; push bits; call BitList.getSize",
-         "1000000", 1000000 * VISIT_WORK},
-        {"popupmenu_checkcommand_in_half_a_million_entries", "", "",
+         "push bits; push true; push 99999; call BitList.setItem argc 2; pop; push bits; call BitList.getSize",
+         "100000", LIST_CAP * VISIT_WORK},
+        {"popupmenu_checkcommand_at_the_cap", "", "",
          repeated("push menu; push false; push false; push 7; push \"x\"; call PopupMenu.addCommand argc 4; pop",
-                  500000, "m"),
+                  100000, "m"),
          "push menu; push true; push 7; call PopupMenu.checkCommand argc 2; pop; push menu; call "
          "PopupMenu.getNumCommands",
-         "500000", 500000 * VISIT_WORK},
-        {"popupmenu_addcommand_of_16_mib", "abcd", "", to_cap("big", 2, "d"),
+         "100000", LIST_CAP * VISIT_WORK},
+        {"popupmenu_addcommand_of_a_text_at_the_cap", "abcd", "", to_cap("big", 2, "d"),
          "push menu; push false; push false; push 7; push big; call PopupMenu.addCommand argc 4; pop; push menu; "
          "call PopupMenu.getNumCommands",
-         "1", 16 * MIB},
-        // A list holding one long text a million times, searched for another as long: each look reads the
-        // texts, so the search stops at the budget instead of reading 16 TiB.
-        {"list_finditem_of_a_long_text_among_a_million_copies", "abcd", "abcd",
-         to_cap("big", 2, "d") + doubled("part", 21, "e") + "push part; push part; push \"abce\"; add; assign; pop; " +
-             repeated("push l; push big; call List.addItem argc 1; pop", 1000000, "m"),
+         "1", 4 * MIB},
+        // A list holding one long text at every place, searched for another that parts from it after 2 MiB:
+        // each look reads them, so the search stops at the budget instead of reading 200 GiB.
+        {"list_finditem_of_a_long_text_among_as_many_copies_as_the_cap", "abcd", "abcd",
+         to_cap("big", 2, "d") + doubled("part", 19, "e") + "push part; push part; push \"abce\"; add; assign; pop; " +
+             repeated("push l; push big; call List.addItem argc 1; pop", 100000, "m"),
          "push l; push part; call List.findItem argc 1", "(none)", 20'000'000 * WORK_BYTES_PER_INSTRUCTION,
          Ends::AtTheBudget},
     };
@@ -189,6 +195,8 @@ TEST_P(NativesAtTheCaps, end_within_one_dispatch_with_their_work_counted) {
     const CapCase& c = GetParam();
     // The set-up loops run long in one handler; the dispatch budget stays as it is.
     engine.limits.instructions_per_run = engine.limits.instructions_per_dispatch;
+    engine.limits.text_bytes = c.text_cap;
+    engine.limits.list_values = LIST_CAP;
     const std::uint32_t text = object(layout(), WidgetKind::Text, {{"id", "t"}}, "Text");
     const std::uint16_t s = load(script_of(c));
     (void)assign_variable(engine, s, OBJ_VARIABLE, MakiValue::object(text));

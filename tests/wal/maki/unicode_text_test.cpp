@@ -26,6 +26,10 @@ const CutCase CUTS[] = {
     {"through_a_surrogate_pair_at_the_end", "\U0001F600", 0, 1, "\uFFFD"},
     {"through_a_surrogate_pair_at_the_start", "\U0001F600x", 1, 2, "\uFFFDx"},
     {"whole_pair", "a\U0001F600b", 1, 2, "\U0001F600"},
+    {"inside_a_run_of_ascii_longer_than_a_word", "abcdefghijklmnopqrstuvwxyz", 3, 17, "defghijklmnopqrst"},
+    {"ascii_runs_around_a_pair", "abcdefghi\U0001F600jklmnopqr", 8, 4, "i\U0001F600j"},
+    {"a_malformed_byte_between_runs_is_one_replacement", "abcdefgh\xFFijklmnop", 7, 3, "h\uFFFDi"},
+    {"a_cut_ending_inside_a_run", "\u00E9abcdefghijkl", 0, 5, "\u00E9abcd"},
 };
 
 class Utf16Cut : public ::testing::TestWithParam<CutCase> {};
@@ -39,6 +43,48 @@ TEST(UnicodeText, counts_utf16_units) {
     EXPECT_EQ(utf16_length("\U0001F600"), 2);
     EXPECT_EQ(utf16_length("é"), 1);
     EXPECT_EQ(utf16_index("éa", 2), 1);
+}
+
+TEST(UnicodeText, counts_across_ascii_runs_and_malformed_bytes) {
+    EXPECT_EQ(utf16_length("abcdefghijk\U0001F600lmnopqrstuvw"), 25);
+    EXPECT_EQ(code_point_count("abcdefghijk\U0001F600lmnopqrstuvw"), 24);
+    EXPECT_EQ(code_point_count("abcdefgh\xC3\xC3\xA9ijklmnop"), 18);
+    EXPECT_EQ(utf16_index("abcdefghijk\U0001F600lmnop", 13), 13);  // inside the pair: it counts whole
+}
+
+// Texts that part after a long common beginning, inside a character or after a malformed run.
+TEST(UnicodeText, compares_texts_that_part_late) {
+    const std::string same(5000, 'a');
+    struct Case {
+        std::string a;
+        std::string b;
+        std::strong_ordering order;
+    };
+    const Case cases[] = {
+        {same, same, std::strong_ordering::equal},
+        {same + "\u00E9", same + "\u00EA", std::strong_ordering::less},
+        {same + "\U0001F601", same + "\U0001F600", std::strong_ordering::greater},
+        {same + "\U0001F600", same + "\uFFFD", std::strong_ordering::less},  // by its lead surrogate
+        {same + "\x80\x80x", same + "\x80\x80y", std::strong_ordering::less},
+        {same + "\xFF", same + "\xFE", std::strong_ordering::equal},  // both read as U+FFFD
+        {same, same + "a", std::strong_ordering::less},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compare_utf16(c.a, c.b), c.order) << c.a.substr(5000) << " " << c.b.substr(5000);
+        EXPECT_EQ(compare_utf16(c.b, c.a), 0 <=> (c.order < 0   ? -1
+                                                  : c.order > 0 ? 1
+                                                                : 0))
+            << c.a.substr(5000) << " " << c.b.substr(5000);
+    }
+}
+
+TEST(UnicodeText, finds_a_part_and_makes_line_breaks_in_one_pass) {
+    EXPECT_EQ(find_text("abcabd", "abd"), 3u);
+    EXPECT_EQ(find_text("abc", ""), 0u);
+    EXPECT_EQ(find_text("ab", "abc"), std::string_view::npos);
+    EXPECT_EQ(find_text(std::string(100000, 'a'), std::string(50000, 'a') + "b"), std::string_view::npos);
+    EXPECT_EQ(with_line_breaks("a\\nb\\\\nc\\"), "a\nb\\\nc\\");
+    EXPECT_EQ(with_line_breaks("\\n\\n"), "\n\n");
 }
 
 TEST(UnicodeText, trims_unicode_white_space) {

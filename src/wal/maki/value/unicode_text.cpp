@@ -39,6 +39,36 @@ bool is_ascii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
 }
 
+bool is_continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The number of ASCII bytes from `at` on, read eight at a time.
+std::size_t ascii_run(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+    for (std::uint64_t word = 0; end + sizeof(word) <= text.size(); end += sizeof(word)) {
+        std::memcpy(&word, text.data() + end, sizeof(word));
+        if ((word & HIGH_BITS) != 0)
+            break;
+    }
+    while (end < text.size() && is_ascii(text[end]))
+        ++end;
+    return end - at;
+}
+
+// The length of the two texts' common first bytes, compared a block at a time.
+std::size_t common_prefix(std::string_view a, std::string_view b) {
+    constexpr std::size_t BLOCK = 4096;
+    const std::size_t length = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    while (at + BLOCK <= length && std::memcmp(a.data() + at, b.data() + at, BLOCK) == 0)
+        at += BLOCK;
+    while (at < length && a[at] == b[at])
+        ++at;
+    return at;
+}
+
 // UTF-16 units of a code point: 2 above U+FFFF.
 std::int64_t utf16_width(char32_t value) {
     return value >= 0x10000 ? 2 : 1;
@@ -51,8 +81,15 @@ std::int64_t utf16_width(char32_t value) {
 
 std::size_t code_point_count(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); ++count)
-        at += is_ascii(text[at]) ? 1 : decode_utf8_code_point(text, at).length;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t run = ascii_run(text, at);
+        count += run;
+        at += run;
+        if (at < text.size()) {
+            at += decode_utf8_code_point(text, at).length;
+            ++count;
+        }
+    }
     return count;
 }
 
@@ -78,10 +115,22 @@ std::string utf16_substring(std::string_view text, std::int32_t start, std::int3
     std::int64_t unit = 0;
     while (at < text.size() && unit < end) {
         if (is_ascii(text[at])) {
-            if (unit >= first && run == std::string_view::npos)
+            // A run of ASCII bytes, cut where the units start and end.
+            std::size_t length = ascii_run(text, at);
+            if (unit < first) {
+                const auto skipped =
+                    static_cast<std::size_t>(std::min<std::int64_t>(first - unit, std::int64_t(length)));
+                unit += std::int64_t(skipped);
+                at += skipped;
+                length -= skipped;
+                if (length == 0)
+                    continue;
+            }
+            length = static_cast<std::size_t>(std::min<std::int64_t>(end - unit, std::int64_t(length)));
+            if (run == std::string_view::npos)
                 run = at;
-            ++unit;
-            ++at;
+            unit += std::int64_t(length);
+            at += length;
             continue;
         }
         const CodePoint cp = decode_utf8_code_point(text, at);
@@ -110,8 +159,9 @@ std::int64_t utf16_index(std::string_view text, std::size_t byte_position) {
     const std::size_t stop = std::min(byte_position, text.size());
     while (at < stop) {
         if (is_ascii(text[at])) {
-            ++units;
-            ++at;
+            const std::size_t run = std::min(ascii_run(text, at), stop - at);
+            units += std::int64_t(run);
+            at += run;
             continue;
         }
         const CodePoint cp = decode_utf8_code_point(text, at);
@@ -146,8 +196,16 @@ std::string with_line_breaks(std::string_view text) {
 }
 
 std::strong_ordering compare_utf16(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
+    // Equal first bytes are equal units whatever they encode: the walk starts where the texts part, back
+    // at the byte that begins the character there (any byte that is no continuation byte begins one).
+    std::size_t start = common_prefix(a, b);
+    if (start > 0) {
+        --start;
+        while (start > 0 && is_continuation(a[start]))
+            --start;
+    }
+    std::size_t i = start;
+    std::size_t j = start;
     while (i < a.size() && j < b.size()) {
         const auto ca = static_cast<unsigned char>(a[i]);
         const auto cb = static_cast<unsigned char>(b[j]);
