@@ -1,8 +1,9 @@
 #pragma once
 // The engine's guards against hostile scripts: the dispatch budget (instructions and wall-clock time for
-// all script work that one call from outside starts), the caps on list length, text length and objects,
-// and the error record. Past a budget or a cap the running script is disabled: one error is logged and
-// recorded, its handlers stop at their next instruction and never run again.
+// all script work that one call from outside starts, with the work and time inside native calls), the
+// caps on list length, text length and objects, and the error record. Past a budget or a cap the running
+// script is disabled: one error is logged and recorded, its handlers stop at their next instruction and
+// never run again.
 // Engine thread.
 
 #include "wal/engine/core/skin_engine.h"
