@@ -1,11 +1,13 @@
 #include "framework/media/qt_video_element.h"
 
 #include "framework/core/engine_thread.h"
+#include "framework/media/ffmpeg_file.h"
 #include "framework/media/media_backend.h"
 #include "framework/media/video_path.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QObject>
 #include <QTimer>
@@ -14,8 +16,16 @@
 #include <QVideoSink>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <expected>
+#include <memory>
+#include <string>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace framework::media {
 
@@ -26,6 +36,26 @@ constexpr std::chrono::milliseconds MAX_INTERVAL{10'000};
 
 float seconds_of(qint64 ms) {
     return static_cast<float>(std::max<qint64>(ms, 0)) / 1000.0f;
+}
+
+// The checked file as a device for the player: opened by the system from the path's own bytes, so no
+// name is ever turned into an address and back (Qt's FFmpeg back end hands a file address to FFmpeg
+// percent-encoded, which names no file once the path holds anything but ASCII, a '#', a '%' or a '?').
+std::expected<std::unique_ptr<QFile>, std::string> open_device(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(system_error_text(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::unexpected(std::string(VIDEO_NOT_FILE_TEXT));
+    }
+    auto device = std::make_unique<QFile>();
+    if (!device->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::unexpected(std::string(VIDEO_UNPLAYABLE_TEXT));
+    }
+    return device;
 }
 
 }  // namespace
@@ -80,12 +110,21 @@ void QtVideoElement::set_source(std::string path) {
     auto checked = check_video_path(path);
     if (!checked) {
         m_player->setSource(QUrl());
+        m_device.reset();
         fail(checked.error().message);
+        return;
+    }
+    auto device = open_device(checked->path);
+    if (!device) {
+        m_player->setSource(QUrl());
+        fail(std::move(device.error()));
         return;
     }
     m_has_source = true;
     m_header_duration = checked->duration_seconds;
-    m_player->setSource(QUrl::fromLocalFile(QString::fromStdString(checked->path)));
+    // The player lets go of the previous device before it is closed.
+    m_player->setSourceDevice(device->get(), QUrl::fromLocalFile(QString::fromStdString(checked->path)));
+    m_device = std::move(*device);
     if (!m_is_paused)
         m_player->play();
     m_timer->start();

@@ -18,6 +18,7 @@
 #include <string>
 
 class QAudioOutput;
+class QFile;
 class QObject;
 class QTimer;
 class QVideoFrame;
@@ -65,6 +66,9 @@ private:
     std::unique_ptr<QObject> m_context;
     std::unique_ptr<QVideoSink> m_sink;
     std::unique_ptr<QAudioOutput> m_audio;
+    // The open file the player reads: the one that was checked, whatever its name. It outlives the
+    // player, whose threads may read it until the player is gone.
+    std::unique_ptr<QFile> m_device;
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QTimer> m_timer;
 

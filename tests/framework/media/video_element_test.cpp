@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -141,6 +142,29 @@ TEST_F(VideoElementTest, paused_it_holds_a_seek_reports_the_new_position_and_pla
 
     element.set_paused(false);
     ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::Ended); })) << ::testing::PrintToString(kinds());
+}
+
+// Any path the library holds plays: names in five scripts, with spaces, '#', '%' and '?', each of the
+// four extensions the stage shows among them.
+TEST_F(VideoElementTest, a_file_under_any_name_plays) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Дмитрий Ёлкин/02 Река.webm", "tiny.webm"},    {"冬の物語 100%/a #1.mp4", "tiny.mp4"},
+        {"فيروز #1/b?c%41.m4v", "tiny.mp4"},           {"Ελληνικά?/%D0%A0 x.mov", "tiny.mp4"},
+        {"हिन्दी a%20b/file:x#y?.webm", "tiny.webm"},
+    };
+    for (const auto& [name, clip] : cases) {
+        const std::filesystem::path file = s_folder->path() / "names" / std::filesystem::path(name);
+        std::filesystem::create_directories(file.parent_path());
+        std::filesystem::copy_file(*s_folder / clip, file, std::filesystem::copy_options::overwrite_existing);
+        events.clear();
+        element.set_source(file.string());
+        ASSERT_TRUE(run_until([&] {
+            return saw(VideoEventKind::Error) || std::any_of(events.begin(), events.end(), [](const auto& e) {
+                       return e.kind == VideoEventKind::TimeUpdate && e.position > 0.2f;
+                   });
+        })) << name;
+        EXPECT_FALSE(saw(VideoEventKind::Error)) << name << ": " << events.back().message;
+    }
 }
 
 TEST_F(VideoElementTest, an_unplayable_source_gives_one_error) {
