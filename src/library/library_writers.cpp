@@ -1,7 +1,9 @@
 #include "library/library_writers.h"
 
 #include "library/library_store.h"
+#include "library/local_source.h"
 #include "library/track_order.h"
+#include "persist/track_json.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -67,21 +69,57 @@ void reorder_library(std::span<const std::string> order) {
     save_library();
 }
 
+namespace {
+
+// Sets `duration_ms` on every track of `tracks` with `id`; true when one changed.
+bool set_duration_in(std::vector<Track>& tracks, std::string_view id, std::uint64_t duration_ms) {
+    bool changed = false;
+    for (auto& track : tracks) {
+        if (track.id == id && track.duration_ms != duration_ms) {
+            track.duration_ms = duration_ms;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// Looked at in place first: most plays find the length the tags gave, and the lists may be long.
+bool holds_other_duration(const std::vector<Track>& tracks, std::string_view id, std::uint64_t duration_ms) {
+    return std::any_of(tracks.begin(), tracks.end(),
+                       [&](const Track& track) { return track.id == id && track.duration_ms != duration_ms; });
+}
+
+}  // namespace
+
 void set_track_duration(std::string_view id, std::uint64_t duration_ms) {
     auto library = use_library();
-    const auto differs = [&](const Track& track) { return track.id == id && track.duration_ms != duration_ms; };
-    // Looked at in place first: most plays find the length the tags gave, and the list may be long.
-    const bool changes = library.tracks.with_untracked(
-        [&](const std::vector<Track>& tracks) { return std::any_of(tracks.begin(), tracks.end(), differs); });
-    if (!changes)
-        return;
-    auto tracks = library.tracks.get_untracked();
-    for (auto& track : tracks) {
-        if (differs(track))
-            track.duration_ms = duration_ms;
+    if (library.tracks.with_untracked([&](const auto& tracks) { return holds_other_duration(tracks, id, duration_ms); })) {
+        auto tracks = library.tracks.get_untracked();
+        set_duration_in(tracks, id, duration_ms);
+        library.tracks.set(std::move(tracks));
+        save_library();
     }
-    library.tracks.set(std::move(tracks));
-    save_library();
+    // The copies playlists keep of tracks that are not (or no longer) in the library.
+    const bool in_playlists = library.playlists.with_untracked([&](const std::vector<Playlist>& playlists) {
+        return std::any_of(playlists.begin(), playlists.end(), [&](const Playlist& playlist) {
+            return holds_other_duration(playlist.tracks, id, duration_ms);
+        });
+    });
+    if (in_playlists) {
+        auto playlists = library.playlists.get_untracked();
+        for (auto& playlist : playlists)
+            set_duration_in(playlist.tracks, id, duration_ms);
+        library.playlists.set(std::move(playlists));
+        save_playlists();
+    }
+    // The folder scan's record, which the search lists and the next start reads.
+    const LocalScanStore scan = local_found_signal();
+    if (scan.found.with_untracked([&](const auto& found) { return holds_other_duration(found, id, duration_ms); })) {
+        auto found = scan.found.get_untracked();
+        set_duration_in(found, id, duration_ms);
+        scan.found.set(found);
+        persist::persist_save_tracks(persist::LOCAL_FOUND_KEY, found);
+    }
 }
 
 }  // namespace tolvex::library

@@ -1,7 +1,7 @@
 #pragma once
 // Writers of the library list: adding tracks (each id once), removing tracks (the playlists that name
 // them keep a copy, so they can still play them), putting tracks in a new order, and a track's length
-// as playing it found it.
+// as playing it found it (in every list that holds the track).
 // Each takes a copy of the list, changes it, sets the signal (an equal list wakes nobody) and saves.
 // Engine thread only; stops with "library::init runs in the root" before the store exists.
 
@@ -31,8 +31,9 @@ void remove_from_library(std::span<const std::string> ids);
 // keep their places. Sets the list and saves, also when nothing moved.
 void reorder_library(std::span<const std::string> order);
 
-// The length that playing the track found, in place of the one its tags gave: every library track with
-// `id` gets `duration_ms`. Sets the list and saves only when a track changed.
+// The length that playing the track found, in place of the one its tags gave: every record of the track
+// with `id` gets `duration_ms`: the library's tracks, the copies the playlists keep, and the folder scan's
+// found tracks (saved under "tolvex.local.found"). Each list is set and saved only when a track in it changed.
 void set_track_duration(std::string_view id, std::uint64_t duration_ms);
 
 }  // namespace tolvex::library

@@ -2,6 +2,10 @@
 // stage's placement, and the track info line of the classic playlist editor.
 
 #include "framework/reactive/batch.h"
+#include "library/library_writers.h"
+#include "library/local_source.h"
+#include "persist/persist.h"
+#include "persist/track_json.h"
 #include "player/host/stage_placement.h"
 #include "player/host/video_handlers.h"
 #include "player/store/player_actions.h"
@@ -31,6 +35,44 @@ TEST_F(VideoHandlers, loaded_sets_the_duration_and_plays) {
     EXPECT_EQ(store().duration_ms.get_untracked(), 95'500u);
     EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"a"}));
+}
+
+// The length the element read is kept in every record of the track, as the native engine's is: the
+// queue, the library, a playlist's own copy and the folder scan's record, saved for the next start. A
+// file that states none keeps the length at which its play ended.
+TEST_F(VideoHandlers, the_found_length_reaches_every_record_of_the_track) {
+    const Track a = store().queue.get_untracked()[0];
+    library::add_to_library({a});
+    Playlist playlist;
+    playlist.id = "p";
+    playlist.track_ids = {a.id};
+    playlist.tracks = {a};
+    library::use_library().playlists.set({playlist});
+    library::local_found_signal().found.set({a, store().queue.get_untracked()[1]});
+
+    auto guard = framework::reactive::create_flag_cell();
+    handle_video_event(VideoEvent::loaded(95.5f), guard);
+    const auto lengths = [](const std::vector<Track>& tracks) {
+        std::vector<std::optional<std::uint64_t>> out;
+        for (const Track& track : tracks)
+            out.push_back(track.duration_ms);
+        return out;
+    };
+    using Lengths = std::vector<std::optional<std::uint64_t>>;
+    EXPECT_EQ(lengths(store().queue.get_untracked()), (Lengths{95'500, 180'000, 180'000}));
+    EXPECT_EQ(lengths(library::read_library()), (Lengths{95'500}));
+    EXPECT_EQ(lengths(library::read_playlists()[0].tracks), (Lengths{95'500}));
+    EXPECT_EQ(lengths(library::local_found_signal().found.get_untracked()), (Lengths{95'500, 180'000}));
+    const auto stored = persist::persist_load<std::vector<Track>>(persist::LOCAL_FOUND_KEY);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(lengths(*stored), (Lengths{95'500, 180'000}));
+
+    // No length at the open: where the play ended is the length.
+    handle_video_event(VideoEvent::loaded(0.0f), guard);
+    handle_video_event(VideoEvent::time_update(61.25f, 61.25f), guard);
+    handle_video_event(VideoEvent::ended(), guard);
+    EXPECT_EQ(lengths(library::read_library()), (Lengths{61'250}));
+    EXPECT_EQ(lengths(library::local_found_signal().found.get_untracked()), (Lengths{61'250, 180'000}));
 }
 
 TEST_F(VideoHandlers, time_reports_while_paused_leave_the_status_paused) {

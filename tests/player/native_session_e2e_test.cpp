@@ -3,10 +3,14 @@
 // off, last item). The session's clock is the fake one, moved in step with real time.
 
 #include "audio/audio_fixtures.h"
+#include "audio/ogg_pages.h"
 #include "audio/native/engine_slot.h"
 #include "audio/wild_files.h"
 #include "library/library_store.h"
 #include "library/library_writers.h"
+#include "library/local_source.h"
+#include "persist/persist.h"
+#include "persist/track_json.h"
 #include "player/host/session_driver.h"
 #include "player/session/session_support.h"
 #include "player/store/pending_state.h"
@@ -104,6 +108,42 @@ TEST_F(NativeEndToEnd, a_header_claiming_a_fifth_neither_limits_a_seek_nor_stays
     EXPECT_NEAR(static_cast<double>(store().queue.get_untracked()[0].duration_ms.value_or(0)), 5'000, 500);
     ASSERT_EQ(library::read_library().size(), 1u);
     EXPECT_NEAR(static_cast<double>(library::read_library()[0].duration_ms.value_or(0)), 5'000, 500);
+}
+
+// An Ogg Vorbis file of 2 s whose last page claims 10 min: few enough packets for its bytes to hold, so
+// the import and the engine believe it at first. The decode's end corrects it in every record of the
+// track: the queue, the library and the folder scan's record, which the search and the next start read.
+TEST_F(NativeEndToEnd, a_lying_last_granule_is_corrected_in_every_record) {
+    const auto made = audio::testing::make_audio(m_folder / "made.ogg", audio::testing::sine_input(440, 44'100, 2.0),
+                                                 {"-c:a", "libvorbis"});
+    auto pages = audio::testing::pages_of(tolvex::testing::read_file(made));
+    pages.back() = audio::testing::repaged(pages.back(), std::nullopt, std::int64_t{44'100} * 600);
+    std::string bytes;
+    for (const std::string& page : pages)
+        bytes += page;
+    const auto file = m_folder / "lying.ogg";
+    tolvex::testing::write_file(file, bytes);
+    const Track track = testing::make_track("lying", "local", file.string(), 600'000);
+    library::add_to_library({track});
+    library::local_found_signal().found.set({track});
+    start_with_queue({track});
+    m_driver = create_session_driver();
+    play();
+    run();
+    ASSERT_TRUE(wait_until([&] { return status() == PlaybackStatus::Playing; }));
+    EXPECT_NEAR(static_cast<double>(store().duration_ms.get_untracked().value_or(0)), 600'000, 1'000);
+    ASSERT_TRUE(wait_until([&] { return status() == PlaybackStatus::Stopped; }));
+
+    const auto near_two_seconds = [](const std::vector<Track>& tracks) {
+        return tracks.size() == 1 && tracks[0].duration_ms && *tracks[0].duration_ms > 1'800 &&
+               *tracks[0].duration_ms < 2'200;
+    };
+    EXPECT_TRUE(near_two_seconds(store().queue.get_untracked()));
+    EXPECT_TRUE(near_two_seconds(library::read_library()));
+    EXPECT_TRUE(near_two_seconds(library::local_found_signal().found.get_untracked()));
+    const auto stored = persist::persist_load<std::vector<Track>>(persist::LOCAL_FOUND_KEY);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(near_two_seconds(*stored));
 }
 
 TEST_F(NativeEndToEnd, a_file_that_is_not_audio_fails_with_the_engines_reason) {

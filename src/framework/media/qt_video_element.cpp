@@ -106,6 +106,7 @@ void QtVideoElement::set_source(std::string path) {
     m_has_failed = false;
     m_has_ended = false;
     m_header_duration = 0.0f;
+    m_furthest = 0.0f;
     m_reported_time.reset();
     auto checked = check_video_path(path);
     if (!checked) {
@@ -228,11 +229,15 @@ void QtVideoElement::report_loaded() {
 }
 
 void QtVideoElement::report_time(bool only_when_changed, Moment moment) {
-    const float duration = duration_seconds();
+    float duration = duration_seconds();
     float position = seconds_of(m_player->position());
-    // At the end the media stands at its length (some containers report 0 there).
+    // At the end the media stands at its length (some containers report 0 there); a file that states
+    // no length has shown it by then: the furthest it played.
     if (duration > 0.0f && (moment == Moment::End || position > duration))
         position = duration;
+    m_furthest = std::max(m_furthest, position);
+    if (duration <= 0.0f && moment == Moment::End)
+        position = duration = m_furthest;
     const std::pair<float, float> time{position, duration};
     if (only_when_changed && m_reported_time == time)
         return;

@@ -82,6 +82,7 @@ private:
     // Ended and not played again: the player has rewound to 0, which is no time of the playback.
     bool m_has_ended = false;
     float m_header_duration = 0.0f;
+    float m_furthest = 0.0f;  // the furthest position reported for this source
     std::optional<std::pair<float, float>> m_reported_time;
 };
 

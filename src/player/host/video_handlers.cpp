@@ -2,6 +2,7 @@
 
 #include "framework/reactive/batch.h"
 #include "player/session/session_support.h"
+#include "player/store/found_duration.h"
 #include "player/store/pending_state.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
@@ -47,8 +48,11 @@ float video_volume() {
 }
 
 void on_video_duration(float duration_s) {
-    set_times_ms(0, seconds_to_ms(duration_s));
+    const std::uint64_t duration_ms = seconds_to_ms(duration_s);
+    set_times_ms(0, duration_ms);
     record_play(PlaybackStatus::Playing);
+    // The container's length, as the element read it, beats the tags'.
+    keep_found_duration(duration_ms);
 }
 
 void on_video_time(float position_s, float duration_s) {
@@ -59,8 +63,11 @@ void on_video_time(float position_s, float duration_s) {
 
 void on_video_ended(const reactive::FlagCell& ended_guard) {
     // An element may report its end more than once; the queue moves on once.
-    if (!ended_guard.take())
-        next_track(NextCause::ItemEnded);
+    if (ended_guard.take())
+        return;
+    // Where the play ended is the length, for a file that stated none.
+    keep_found_duration(use_player().duration_ms.get_untracked().value_or(0));
+    next_track(NextCause::ItemEnded);
 }
 
 void on_video_error(const std::string& reason) {
