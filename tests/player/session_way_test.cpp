@@ -2,7 +2,9 @@
 // sources, sources that are not ready, failed resolves, and stream addresses that are not http or https
 // with a host.
 
+#include "audio/audio_fixtures.h"
 #include "player/session/playback_way.h"
+#include "support/temp_folder.h"
 #include "plugins/source/plugin_table.h"
 #include "session_fixture.h"
 #include "support/stand_in_plugin.h"
@@ -45,6 +47,11 @@ const WayCase WAY_CASES[] = {
 };
 
 class WaySelection : public testing::SessionTest, public ::testing::WithParamInterface<WayCase> {};
+
+class SessionTestWithFiles : public testing::SessionTest {
+protected:
+    tolvex::testing::TempFolder m_folder{"tolvex-player-ways"};
+};
 
 // A radio source whose station is gone from the directory.
 class GoneStation final : public tolvex::testing::StandInPlugin {
@@ -108,6 +115,40 @@ TEST(PlaybackWay, video_paths_are_told_by_their_last_extension) {
                                    {"ends_in_a_dot.", false}};
     for (const auto& c : cases)
         EXPECT_EQ(is_video_path(c.path), c.is_video) << c.path;
+}
+
+// A file with a video extension that holds sound alone has nothing for the stage: the native engine
+// plays it, so the bar, its reading and the media controls follow the engine's one position. One with
+// pictures goes to the stage.
+TEST_F(SessionTestWithFiles, a_video_file_of_sound_alone_plays_natively) {
+    using audio::testing::make_audio;
+    using audio::testing::sine_input;
+    std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1"};
+    picture.insert(picture.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1"});
+    const std::pair<std::filesystem::path, bool> files[] = {
+        {make_audio(m_folder / "sound.webm", sine_input(440, 48'000, 1), {"-c:a", "libopus"}), false},
+        {make_audio(m_folder / "sound.mp4", sine_input(440, 44'100, 1), {"-c:a", "aac"}), false},
+        {make_audio(m_folder / "sound with cover.m4v",
+                    {"-f", "lavfi", "-i", "sine=sample_rate=44100:duration=1", "-f", "lavfi", "-i", "color=size=32x32:duration=1"},
+                    {"-map", "0:a", "-map", "1:v", "-frames:v", "1", "-c:a", "aac", "-c:v", "png", "-disposition:v:0",
+                     "attached_pic"}),
+         false},
+        {make_audio(m_folder / "picture.webm", picture, {"-c:v", "libvpx", "-c:a", "libopus"}), true},
+    };
+    std::vector<Track> tracks;
+    for (const auto& [file, has_picture] : files)
+        tracks.push_back(testing::make_track(file.filename().string(), "local", file.string()));
+    start_session_player(tracks);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const auto& [file, has_picture] = files[i];
+        m_native->opened_paths.clear();
+        play_index(i);
+        run();
+        EXPECT_EQ(store().video_source.get_untracked().has_value(), has_picture) << file;
+        EXPECT_EQ(m_native->opened_paths,
+                  has_picture ? std::vector<std::string>{} : std::vector<std::string>{file.string()})
+            << file;
+    }
 }
 
 TEST(PlaybackWay, a_local_web_address_with_a_video_extension_goes_to_the_stage) {

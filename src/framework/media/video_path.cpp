@@ -33,8 +33,19 @@ std::unexpected<VideoPathError> refused(VideoPathErrorKind kind, std::string mes
     return std::unexpected(VideoPathError{kind, std::move(message)});
 }
 
-// The container's header through our reader, for its duration; no stream is decoded.
-std::expected<float, VideoPathError> header_duration(AVIOContext* io, const AVInputFormat* container) {
+struct Header {
+    float duration_seconds = 0.0f;
+    bool has_picture = false;
+};
+
+// A stream of moving pictures: a cover picture stored as a video stream is none.
+bool is_picture_stream(const AVStream& stream) {
+    return stream.codecpar && stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+           (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
+}
+
+// The container's header through our reader, for its duration and streams; no stream is decoded.
+std::expected<Header, VideoPathError> read_header(AVIOContext* io, const AVInputFormat* container) {
     AVFormatContext* format = avformat_alloc_context();
     if (!format)
         return refused(VideoPathErrorKind::Unreadable, av_error_text(AVERROR(ENOMEM)));
@@ -47,11 +58,13 @@ std::expected<float, VideoPathError> header_duration(AVIOContext* io, const AVIn
     const int opened = avformat_open_input(&format, "", container, nullptr);
     if (opened < 0)  // the context is freed; the reader stays ours
         return refused(VideoPathErrorKind::NotVideo, av_error_text(opened));
-    float seconds = 0.0f;
+    Header header;
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
-        seconds = static_cast<float>(static_cast<double>(format->duration) / AV_TIME_BASE);
+        header.duration_seconds = static_cast<float>(static_cast<double>(format->duration) / AV_TIME_BASE);
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        header.has_picture = header.has_picture || is_picture_stream(*format->streams[i]);
     avformat_close_input(&format);
-    return seconds;
+    return header;
 }
 
 }  // namespace
@@ -83,10 +96,10 @@ std::expected<VideoFile, VideoPathError> check_video_path(std::string_view path)
     // The probe read from the start; the header is read from the start again.
     if (avio_seek(io, 0, SEEK_SET) < 0)
         return refused(VideoPathErrorKind::NotFile, VIDEO_NOT_FILE_TEXT);
-    auto duration = header_duration(io, container);
-    if (!duration)
-        return std::unexpected(std::move(duration.error()));
-    return VideoFile{text, container->name, *duration};
+    auto header = read_header(io, container);
+    if (!header)
+        return std::unexpected(std::move(header.error()));
+    return VideoFile{text, container->name, header->duration_seconds, header->has_picture};
 }
 
 }  // namespace framework::media

@@ -41,6 +41,7 @@ struct VideoFile {
     std::string path;               // as given
     std::string container;          // FFmpeg's name of the container ("mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm")
     float duration_seconds = 0.0f;  // from the container's header; 0 when it does not say
+    bool has_picture = false;       // a video stream, not only sound (a cover picture is no video)
 };
 
 // The file when it may be played, else why not (the system's text when the file cannot be opened,
