@@ -26,6 +26,10 @@ namespace {
 constexpr std::int64_t WARM_UP_FRAMES = 4096;
 
 constexpr const char* NO_LINK_TEXT = "no link holds that position";
+constexpr const char* TAIL_TEXT = "that position lies among links past the ones that can be sought";
+
+// Opus counts its granule positions, and its pre-skip, at 48 kHz whatever rate it was made at.
+constexpr int OPUS_GRANULE_RATE = 48000;
 
 std::int64_t warm_up_frames_for(const AVCodecParameters& parameters) {
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters.codec_id);
@@ -99,6 +103,14 @@ std::expected<std::unique_ptr<DecoderLink>, AudioError> open_input(const std::st
         // Matroska and WebM state their length for the whole file only.
         if ((link->duration == AV_NOPTS_VALUE || link->duration <= 0) && format->duration > 0)
             link->duration = av_rescale_q(format->duration, AV_TIME_BASE_Q, stream->time_base);
+        // An Ogg Opus stream's last granule counts the pre-skip, which the codec drops and which plays
+        // no time: over a chain of short links it would add up to minutes.
+        if (is_ogg(*format) && parameters.codec_id == AV_CODEC_ID_OPUS && parameters.initial_padding > 0 &&
+            link->duration != AV_NOPTS_VALUE && link->duration > 0) {
+            const std::int64_t padding =
+                av_rescale_q(parameters.initial_padding, AVRational{1, OPUS_GRANULE_RATE}, stream->time_base);
+            link->duration = std::max<std::int64_t>(0, link->duration - padding);
+        }
         // An Ogg stream's length is its granules', which its bytes must be able to hold.
         if (is_ogg(*format) &&
             !ogg_length_fits(parameters.codec_id, parameters.sample_rate, link->duration, link->time_base,
@@ -475,12 +487,22 @@ std::expected<void, AudioError> Decoder::seek(std::uint64_t position_ms) {
                 break;
             start += *frames;
         }
-        if (index != m_link_index) {
+        // The rest of a chain past the walk's cap is read from its start alone: FFmpeg cannot seek
+        // among the links inside it (and fails the read after trying). Its start is reached by opening
+        // it anew; a point further in is refused, and what plays goes on.
+        const bool in_tail = m_links[index].holds_more_links;
+        if (in_tail && static_cast<std::uint64_t>(target) > start)
+            return std::unexpected(AudioError{AudioErrorKind::Internal, TAIL_TEXT});
+        if (index != m_link_index || in_tail) {
             link_start = start;
             auto opened = open_link(index);
             if (!opened)
                 return std::unexpected(std::move(opened.error()));
             other = std::move(*opened);
+        }
+        if (in_tail) {
+            enter(std::move(other), index, link_start);
+            return sought_to(link_start, link_start);
         }
     }
     DecoderLink& link = other ? *other : *m_link;
@@ -503,15 +525,21 @@ std::expected<void, AudioError> Decoder::seek(std::uint64_t position_ms) {
 
     if (other)
         enter(std::move(other), index, link_start);
+    return sought_to(link_start + static_cast<std::uint64_t>(local_start),
+                     link_start + static_cast<std::uint64_t>(local_target));
+}
+
+// The decoder stands at `from` (in frames) after a seek whose target is `target`.
+std::expected<void, AudioError> Decoder::sought_to(std::uint64_t from, std::uint64_t target) {
     avcodec_flush_buffers(m_link->codec);
     m_draining = false;
     m_drained = false;
     m_read_error.reset();
     m_frames.clear();
     m_rate->reset();
-    m_drop_until = static_cast<std::int64_t>(link_start) + local_target;
-    m_next_position = link_start + static_cast<std::uint64_t>(local_start);
-    m_first_position = link_start + static_cast<std::uint64_t>(local_target);
+    m_drop_until = static_cast<std::int64_t>(target);
+    m_next_position = from;
+    m_first_position = target;
     m_decoded_since_seek = false;
     m_anchor_pending = true;
     // Sought before the first packet: where the audio starts is not known, and the estimate counts the

@@ -74,7 +74,9 @@ public:
     std::uint64_t next_position() const { return m_next_position; }
 
     // Seeks so that the next frames start at `position_ms` (as a frame: ms x rate / 1000). On failure
-    // nothing changed: FFmpeg's message, or "no link holds that position".
+    // nothing changed: FFmpeg's message, "no link holds that position", or for a point inside the rest
+    // of a chain past the link walk's cap (which FFmpeg cannot seek in) "that position lies among links
+    // past the ones that can be sought".
     [[nodiscard]] std::expected<void, AudioError> seek(std::uint64_t position_ms);
 
     // Work on the length that waits for idle time: counting an MP3's frames, timing a chain's links.
@@ -91,6 +93,7 @@ private:
     std::optional<std::uint64_t> link_frames(std::size_t index);
     std::optional<std::uint64_t> link_start(std::size_t index);
     void enter(std::unique_ptr<DecoderLink> link, std::size_t index, std::uint64_t start);
+    std::expected<void, AudioError> sought_to(std::uint64_t from, std::uint64_t target);
     bool next_link();
     bool take_decoded_frames(Step& step);
     bool append_frame(const AVFrame& frame);

@@ -162,6 +162,7 @@ std::vector<OggLink> find_ogg_links(const ReadAt& read, std::uint64_t size) {
         offset += page->length;
     }
     links.back().is_timed = !is_cut && granules.holds();
+    links.back().holds_more_links = is_cut;
     for (std::size_t i = 0; i < links.size(); ++i)
         links[i].length = (i + 1 < links.size() ? links[i + 1].offset : size) - links[i].offset;
     return links;

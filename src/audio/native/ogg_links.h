@@ -31,6 +31,9 @@ struct OggLink {
     // Every page's granule position is -1 (no packet ends on it) or a count that never falls in its
     // stream, so the length FFmpeg reads from them is the link's own.
     bool is_timed = true;
+    // The last link of a chain longer than the cap, holding the rest of the chain: FFmpeg reads it from
+    // its start on through the links in it, but cannot seek inside it.
+    bool holds_more_links = false;
 
     bool operator==(const OggLink&) const = default;
 };
@@ -45,7 +48,7 @@ using ReadAt = std::function<std::int64_t(std::uint64_t offset, std::uint8_t* bu
 
 // The links in file order, together covering the file from its start to its end: link k runs from its
 // first beginning-of-stream page to the next link's. One link for a file of one link, or one that does
-// not start with an Ogg page. The last link of a chain longer than the cap is not timed.
+// not start with an Ogg page. The last link of a chain longer than the cap is not timed and holds more links.
 [[nodiscard]] std::vector<OggLink> find_ogg_links(const ReadAt& read, std::uint64_t size);
 
 // For a file of one link, where the walk is not worth its reads: false when the page that ends the file

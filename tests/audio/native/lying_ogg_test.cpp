@@ -133,18 +133,23 @@ struct RealFileCase {
     const char* name;
     std::vector<std::string> input;
     std::vector<std::string> output;
+    // The pages' length counts the encoder's pre-skip, which plays no time (libopus's 312 samples).
+    double pre_skip_ms = 0.0;
 };
+
+constexpr double OPUS_PRE_SKIP_MS = 312.0 / 48.0;
 
 const RealFileCase REAL_FILE_CASES[] = {
     {"vorbis", sine_input(440, 44100, 2), {"-c:a", "libvorbis"}},
-    {"opus", sine_input(440, 48000, 2), {"-c:a", "libopus"}},
+    {"opus", sine_input(440, 48000, 2), {"-c:a", "libopus"}, OPUS_PRE_SKIP_MS},
     {"flac", sine_input(440, 44100, 2), {"-c:a", "flac"}},
     {"speex", sine_input(440, 16000, 2), {"-c:a", "libspeex"}},
     // The most sound a real file packs in a byte: ten minutes of silence in 120 ms Opus packets at
     // the encoder's lowest rate.
     {"opus_silence_at_the_lowest_rate",
      {"-f", "lavfi", "-i", "anullsrc=r=48000:cl=mono", "-t", "600"},
-     {"-c:a", "libopus", "-b:a", "500", "-frame_duration", "120"}},
+     {"-c:a", "libopus", "-b:a", "500", "-frame_duration", "120"},
+     OPUS_PRE_SKIP_MS},
 };
 
 // The length ffprobe reads from the file's pages, truncated to ms (0 when it reads none).
@@ -175,7 +180,8 @@ TEST_P(RealOgg, keeps_the_exact_length_its_pages_state) {
     ASSERT_TRUE(decoder) << decoder.error();
     const std::uint64_t stated = ffprobe_ms(path);
     EXPECT_GT(stated, 0u);
-    EXPECT_EQ((*decoder)->length().ms(), stated);
+    EXPECT_NEAR(static_cast<double>((*decoder)->length().ms()), static_cast<double>(stated) - GetParam().pre_skip_ms,
+                1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LyingOgg, RealOgg, ::testing::ValuesIn(REAL_FILE_CASES),
