@@ -13,6 +13,8 @@
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/theme/theme_state.h"
+#include "kit/dialog/dialog_host.h"
+#include "kit/dialog/dialog_view.h"
 #include "persist/kept_start.h"
 #include "persist/persist.h"
 #include "player/store/player_actions.h"
@@ -26,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +211,37 @@ TEST_F(PlaybackViews, the_same_file_opened_again_gets_a_new_element_with_its_own
     EXPECT_EQ(use_player().video_element.get(), element());
     ASSERT_TRUE(m_videos->send(VideoEvent::ended()));
     EXPECT_EQ(use_player().current.get_untracked(), 2u);
+}
+
+// A modal dialog dims the whole window, the video box with it: a white frame under the scrim reads as
+// dark as the page beside it.
+TEST_F(PlaybackViews, a_dialog_dims_the_video_box_like_the_rest_of_the_window) {
+    h.mount([this] {
+        using namespace fw::ui;
+        const kit::DialogHost dialogs = kit::create_dialog_host();
+        return box(style().grow(1).background(Rgba{1, 1, 1, 1}))
+            .child(playback_host_view(StageEnvironment{.on_video_page = [] { return false; }}))
+            .child(kit::dialog_layer(dialogs));
+    });
+    open_video("/videos/a.mp4", 1);
+    ASSERT_NE(element(), nullptr);
+    QImage white(64, 36, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    element()->frame_handler()(white);
+    h.settle();
+    const QPointF inside = frame().center();
+    const QPointF beside(100, 100);
+    EXPECT_GT(h.pixel(inside.x(), inside.y()).lightness(), 240);
+
+    kit::open_dialog(kit::dialog_request("Delete playlist?", "It goes for good.", "Delete", kit::ConfirmLook::Destructive,
+                                         [] {}));
+    h.advance(std::chrono::milliseconds(400));  // past the scrim's entrance
+    const int page = h.pixel(beside.x(), beside.y()).lightness();
+    EXPECT_LT(page, 240);
+    // A frame that comes while the dialog is up is drawn beneath the scrim as well.
+    element()->frame_handler()(white);
+    h.settle();
+    EXPECT_NEAR(h.pixel(inside.x(), inside.y()).lightness(), page, 8);
 }
 
 TEST_F(PlaybackViews, a_media_error_fails_playback_with_its_reason) {
