@@ -291,6 +291,17 @@ def web_message():
     }
 
 
+def redirect_location():
+    return {
+        "plain.txt": b"http://radio.example/live",
+        "secure.txt": b"https://radio.example/live",
+        "blanks.txt": b" \t HTTP://radio.example/",
+        "relative.txt": b"/elsewhere?x=1",
+        "no_slashes.txt": b"//other.example/a:b",
+        "other_scheme.txt": b"ftp+x.y-z:rest",
+    }
+
+
 def icy_title():
     def block(text):
         data = text.encode("utf-8") if isinstance(text, str) else text
@@ -832,6 +843,7 @@ def main():
         "web_message": web_message(),
         "host_channel": host_channel(),
         "icy_title": icy_title(),
+        "redirect_location": redirect_location(),
         "radio_replies": radio_replies(),
         "world_map_data": world_map_data(),
         "media_container": media_container(files, videos),

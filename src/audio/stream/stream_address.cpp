@@ -119,4 +119,30 @@ std::expected<std::string, StreamError> check_stream_address(std::string_view ad
     return scheme + ":" + std::string(after_scheme);
 }
 
+bool location_leaves_https(std::string_view location) {
+    const auto is_blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
+    while (!location.empty() && is_blank(location.front()))
+        location.remove_prefix(1);
+    const auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto is_scheme_char = [&](char c) {
+        return is_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    };
+    std::size_t end = 0;
+    while (end < location.size() && is_scheme_char(location[end]))
+        ++end;
+    const bool has_scheme = end > 0 && end < location.size() && location[end] == ':' && is_alpha(location.front());
+    if (!has_scheme)
+        return false;
+    constexpr std::string_view HTTPS = "https";
+    if (end != HTTPS.size())
+        return true;
+    for (std::size_t i = 0; i < end; ++i) {
+        if ((location[i] | 0x20) != HTTPS[i])
+            return true;
+    }
+    return false;
+}
+
 }  // namespace tolvex::audio

@@ -3,7 +3,8 @@
 // stream addresses come from outside data (a public directory, pasted links, playlists), and FFmpeg
 // would open any protocol it knows from them ("file:", "concat:", "subfile:", a bare path), so only
 // an http or https address that names a host gets through; everything else is refused, as an address
-// error with a text for the log, before FFmpeg sees it.
+// error with a text for the log, before FFmpeg sees it. Beside it, the test of a redirect's target that
+// keeps an https station from going on in the clear.
 // Pure; any thread.
 
 #include "audio/stream/stream_error.h"
@@ -27,5 +28,10 @@ inline constexpr const char* ADDRESS_BAD_PORT_TEXT = "the stream address has an 
 
 // The address as FFmpeg gets it (the scheme in lower case, the rest unchanged), or why it is refused.
 [[nodiscard]] std::expected<std::string, StreamError> check_stream_address(std::string_view address);
+
+// Whether a redirect's target (a "Location" header's value, as a server sent it) leaves https: after
+// leading blanks, a scheme ("http:", "HTTP:", "ftp:", any but "https:" in any case). A relative target,
+// or one that starts "//", stays on the scheme of the address it came from.
+[[nodiscard]] bool location_leaves_https(std::string_view location);
 
 }  // namespace tolvex::audio

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <string_view>
 
 extern "C" {
 #include <libavutil/avstring.h>
@@ -31,11 +33,20 @@ using tolvex::audio::av_error_text;
 // reading the stream:
 // - a TLS failure (a certificate that does not check out, a handshake that fails), for which its calls
 //   return a bare input/output error;
-// - a request of an https address whose location a redirect took down to plain http. FFmpeg follows
-//   redirects inside its HTTP layer and names each request in its log just before it sends it; the
-//   interrupt callback then stops the send, so nothing is asked in the clear.
+// - a redirect of an https address down to plain http. FFmpeg follows redirects inside its HTTP layer,
+//   where no opener of ours sees the address it goes on to, and logs each header of the answer as it
+//   reads it. A "Location" header that leaves https puts every transport on the connection's block
+//   list there and then: the HTTP layer's next connection (the redirect's) is refused by FFmpeg's
+//   protocol check before any name is looked up or any connection made, so the plain host learns
+//   nothing. As a second guard, the request of an https address whose location is plain http is
+//   stopped by the interrupt callback before it is sent.
 thread_local bool tls_failed = false;
 thread_local bool went_down_to_http = false;
+
+// The transports beneath FFmpeg's HTTP layer: a redirect opens its new connection with one of them.
+constexpr const char* BLOCKED_TRANSPORTS = "tcp,tls";
+// Room for one header line as FFmpeg reads it (its lines stop at 4 KiB).
+constexpr std::size_t HEADER_LINE_BYTES = 8 * 1024;
 
 bool is_plain_http(const char* address) {
     return address && av_strncasecmp(address, "http:", 5) == 0;
@@ -55,12 +66,40 @@ bool lands_on_plain_http(AVIOContext* io) {
     return plain;
 }
 
+// A header line of an https answer ("header='Location: http://...'" in FFmpeg's words), at trace level.
+void note_https_header(void* context, const char* format, va_list arguments) {
+    std::array<char, HEADER_LINE_BYTES> line{};
+    va_list copy;
+    va_copy(copy, arguments);
+    std::vsnprintf(line.data(), line.size(), format, copy);
+    va_end(copy);
+    constexpr std::string_view PREFIX = "header='";
+    std::string_view text(line.data());
+    if (!text.starts_with(PREFIX))
+        return;
+    text.remove_prefix(PREFIX.size());
+    constexpr std::string_view LOCATION = "location:";
+    if (text.size() < LOCATION.size() || av_strncasecmp(text.data(), LOCATION.data(), LOCATION.size()) != 0)
+        return;
+    text.remove_prefix(LOCATION.size());
+    if (text.ends_with("'\n"))
+        text.remove_suffix(2);
+    if (!location_leaves_https(text))
+        return;
+    went_down_to_http = true;
+    // The connection's own lists: FFmpeg checks them when the redirect's connection is opened.
+    (void)av_opt_set(context, "protocol_blacklist", BLOCKED_TRANSPORTS, 0);
+}
+
 void note_stream_log(void* context, int level, const char* format, va_list arguments) {
-    if (context && (level <= AV_LOG_ERROR || level == AV_LOG_DEBUG)) {
+    if (context && (level <= AV_LOG_ERROR || level == AV_LOG_DEBUG || level == AV_LOG_TRACE)) {
         const AVClass* kind = *static_cast<const AVClass* const*>(context);
         const char* name = kind && kind->item_name ? kind->item_name(context) : nullptr;
         if (level <= AV_LOG_ERROR && name && std::strcmp(name, "tls") == 0)
             tls_failed = true;
+        if (level == AV_LOG_TRACE && name && std::strcmp(name, "https") == 0 && format &&
+            std::strncmp(format, "header=", 7) == 0)
+            note_https_header(context, format, arguments);
         if (level == AV_LOG_DEBUG && name && std::strcmp(name, "https") == 0 && format &&
             std::strncmp(format, "request:", 8) == 0) {
             std::uint8_t* location = nullptr;

@@ -74,5 +74,18 @@ TEST(StreamAddressLength, takes_the_longest_address_and_refuses_one_byte_more) {
     EXPECT_EQ(check_stream_address(longest + "a").error().message, ADDRESS_TOO_LONG_TEXT);
 }
 
+TEST(RedirectLocation, leaves_https_with_any_other_scheme_and_stays_when_relative) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://host/a", true},   {"HTTP://host/a", true},      {" \t http://host/a", true},
+        {"ftp://host/a", true},    {"file:///etc/passwd", true}, {"h2.x-y+z:rest", true},
+        {"https://host/a", false}, {"HTTPS://host/a", false},    {"  hTtPs:x", false},
+        {"/elsewhere", false},     {"//other.host/a", false},    {"relative/path:with-colon", false},
+        {"9http://host", false},   {":nothing", false},          {"", false},
+        {"http", false},
+    };
+    for (const auto& [location, leaves] : cases)
+        EXPECT_EQ(location_leaves_https(location), leaves) << location;
+}
+
 }  // namespace
 }  // namespace tolvex::audio

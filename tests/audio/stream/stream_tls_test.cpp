@@ -101,24 +101,51 @@ TEST_P(UnauthenticatedStream, ends_in_an_error_before_any_request) {
     EXPECT_TRUE(stream_threads_end());
 }
 
-// An https station stays encrypted: a redirect to a plain http address is refused before anything is
-// asked of that address, with the HTTP client's own words in the log.
-TEST_F(HttpsStream, a_redirect_down_to_http_is_refused_before_any_request) {
-    StreamServer plain;
-    plain.route("/file.mp3", file_route());
+// An https station stays encrypted: a redirect to an address that is not https is refused before any
+// connection to it is made, so its host learns nothing, with the HTTP client's own words in the log.
+// The address is plain http in any case and after blanks, or of a scheme that is not https at all (the
+// HTTP layer would reach its host over a plain connection too).
+TEST_F(HttpsStream, a_redirect_down_to_http_is_refused_before_any_connection) {
+    const auto locations = [](const std::string& address) {
+        std::string shouting = address;
+        shouting.replace(0, 4, "HTTP");
+        return std::vector<std::string>{address, shouting, " \t" + address, "ftp" + address.substr(4)};
+    };
+    for (std::size_t form = 0; form < 4; ++form) {
+        StreamServer plain;
+        plain.route("/file.mp3", file_route());
+        StreamServer https(test_authority().for_ip);
+        const std::string moved = locations(plain.address("/file.mp3"))[form];
+        https.route("/moved", redirect_to(moved));
+        FfmpegStreamPlayer player;
+        player.load({https.address("/moved"), 0.5f, 1.0f});
+        player.play();
+        const auto error = wait_for(player, StreamEventKind::Error);
+        ASSERT_TRUE(error) << moved << ": " << ::testing::PrintToString(kinds());
+        EXPECT_EQ(error->error_kind, StreamErrorKind::Insecure) << moved;
+        EXPECT_EQ(error->text, "redirect refused: from https down to http") << moved;
+        ASSERT_TRUE(wait_for(player, StreamEventKind::Closed));
+        EXPECT_FALSE(has_event(StreamEventKind::Started));
+        EXPECT_EQ(https.requests(), (std::vector<std::string>{"GET /moved icy=1"})) << moved;
+        // The loop turns a while for a connection that was made to show up at the plain server.
+        run_for(player, std::chrono::milliseconds(300));
+        EXPECT_EQ(plain.connections(), 0) << moved << ": the plain host was connected to";
+        EXPECT_TRUE(plain.requests().empty()) << "nothing is asked in the clear";
+        forget_events();
+    }
+}
+
+// A redirect that stays on https, relative or absolute, plays.
+TEST_F(HttpsStream, a_redirect_within_https_plays) {
     StreamServer https(test_authority().for_ip);
-    https.route("/moved", redirect_to(plain.address("/file.mp3")));
+    https.route("/file.mp3", file_route());
+    https.route("/relative", redirect_to("/file.mp3"));
+    https.route("/absolute", redirect_to(https.address("/relative")));
     FfmpegStreamPlayer player;
-    player.load({https.address("/moved"), 0.5f, 1.0f});
+    player.load({https.address("/absolute"), 0.5f, 1.0f});
     player.play();
-    const auto error = wait_for(player, StreamEventKind::Error);
-    ASSERT_TRUE(error) << ::testing::PrintToString(kinds());
-    EXPECT_EQ(error->error_kind, StreamErrorKind::Insecure);
-    EXPECT_EQ(error->text, "redirect refused: from https down to http");
-    ASSERT_TRUE(wait_for(player, StreamEventKind::Closed));
-    EXPECT_FALSE(has_event(StreamEventKind::Started));
-    EXPECT_EQ(https.requests(), (std::vector<std::string>{"GET /moved icy=1"}));
-    EXPECT_TRUE(plain.requests().empty()) << "nothing is asked in the clear";
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Started)) << ::testing::PrintToString(kinds());
+    EXPECT_FALSE(has_event(StreamEventKind::Error));
 }
 
 // A playlist of an https station may name only https segments: a plain http one is not opened.
