@@ -42,18 +42,14 @@ struct Clip {
     std::vector<std::string> output;
     bool has_picture = true;
     bool strip_cues = false;
-    // Qt 6.4's FFmpeg back end clamps every seek to the length it reads from the streams, which
-    // Matroska never states: a WebM video cannot be sought on it (the sound-only one plays natively).
-    bool seeks = true;
 };
 
 const Clip CLIPS[] = {
-    {"Дмитрий Ёлкин/01 Река.webm", {"-c:v", "libvpx", "-b:v", "200k", "-c:a", "libopus"}, true, false, false},
+    {"Дмитрий Ёлкин/01 Река.webm", {"-c:v", "libvpx", "-b:v", "200k", "-c:a", "libopus"}},
     {"冬の物語 #1/02 雪 100%.webm",
      {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-b:v", "200k", "-c:a", "libopus"},
      true,
-     true,
-     false},
+     true},
     {"فيروز/03 صوت?.webm", {"-vn", "-c:a", "libopus"}, false},
     {"Ελληνικά/04 Κλιπ.mp4", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}},
     {"हिन्दी/05 क्लिप.mov", {"-c:v", "mpeg4", "-c:a", "aac"}},
@@ -141,10 +137,13 @@ protected:
             const Clip& clip = CLIPS[i];
             const fs::path file = music() / fs::path(clip.name);
             fs::create_directories(file.parent_path());
-            QStringList arguments{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                  QString::fromStdString("testsrc=size=96x64:rate=25:duration=" + seconds),
-                                  "-f", "lavfi", "-i",
-                                  QString::fromStdString("sine=frequency=440:sample_rate=48000:duration=" + seconds)};
+            QStringList arguments{
+                "-hide_banner", "-loglevel",
+                "error",        "-y",
+                "-f",           "lavfi",
+                "-i",           QString::fromStdString("testsrc=size=96x64:rate=25:duration=" + seconds),
+                "-f",           "lavfi",
+                "-i",           QString::fromStdString("sine=frequency=440:sample_rate=48000:duration=" + seconds)};
             for (const std::string& argument : clip.output)
                 arguments << QString::fromStdString(argument);
             arguments << QString::fromStdString(file.string());
@@ -268,12 +267,10 @@ TEST_F(VideoEndToEnd, each_clip_plays_seeks_to_its_middle_reads_one_position_and
         playerctl({"pause"});
         const Reading paused = bar();
         EXPECT_NEAR(mpris_position(), paused.value, 0.5);
-        if (clip.seeks) {
-            playerctl({"position", QString::number(CLIP_SECONDS / 2)});
-            const Reading sought = bar_when([](const Reading& r) { return std::abs(r.value - CLIP_SECONDS / 2) < 0.5; });
-            EXPECT_NEAR(sought.value, CLIP_SECONDS / 2, 0.5);
-            EXPECT_NEAR(mpris_position(), sought.value, 0.5);
-        }
+        playerctl({"position", QString::number(CLIP_SECONDS / 2)});
+        const Reading sought = bar_when([](const Reading& r) { return std::abs(r.value - CLIP_SECONDS / 2) < 0.5; });
+        EXPECT_NEAR(sought.value, CLIP_SECONDS / 2, 0.5);
+        EXPECT_NEAR(mpris_position(), sought.value, 0.5);
         playerctl({"play"});
     }
     // A modal dialog dims the video box like the rest of the window. The last clip plays in the stage's
@@ -281,13 +278,20 @@ TEST_F(VideoEndToEnd, each_clip_plays_seeks_to_its_middle_reads_one_position_and
     const auto box_lightness = [&] {
         const auto placed = s_x->geometry(m_window);
         const fs::path raw = m_root.path() / "box.gray";
-        (void)run_command("ffmpeg",
-                          {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
-                           "-video_size", std::to_string(placed->width()) + "x" + std::to_string(placed->height()),
-                           "-i", s_x->display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()),
-                           "-frames:v", "1", "-vf", "crop=300:160:" + std::to_string(placed->width() - 330) + ":522",
-                           "-f", "rawvideo", "-pix_fmt", "gray", raw.string()},
-                          s_x->environment(), 20s);
+        (void)run_command(
+            "ffmpeg",
+            {"-hide_banner", "-loglevel",
+             "error",        "-y",
+             "-f",           "x11grab",
+             "-draw_mouse",  "0",
+             "-video_size",  std::to_string(placed->width()) + "x" + std::to_string(placed->height()),
+             "-i",           s_x->display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()),
+             "-frames:v",    "1",
+             "-vf",          "crop=300:160:" + std::to_string(placed->width() - 330) + ":522",
+             "-f",           "rawvideo",
+             "-pix_fmt",     "gray",
+             raw.string()},
+            s_x->environment(), 20s);
         const std::string bytes = read_file(raw);
         double sum = 0;
         for (const char byte : bytes)

@@ -511,6 +511,11 @@ def media_container(files, videos):
     return seeds
 
 
+def matroska_shift(videos):
+    """Each WebM and Matroska video behind a byte that asks for a point a little way in."""
+    return {name: bytes([1]) + data for name, data in videos.items() if name.endswith((".webm", ".mkv"))}
+
+
 def ogg_links(files):
     """A plain Ogg file of each codec, and chains of them: two links, and three with the middle one cut."""
     links = [data for name, data in files.items() if name.endswith((".ogg", ".opus", ".spx"))]
@@ -849,6 +854,7 @@ def main():
         "media_container": media_container(files, videos),
         "tag_import": tag_import(files),
         "ogg_links": ogg_links(files),
+        "matroska_shift": matroska_shift(videos),
         "wal_maki_loader": wal_maki_loader(),
         "wal_maki_interpreter": wal_maki_interpreter(),
         "update_feed": update_feed(),

@@ -2,12 +2,13 @@
 
 #include "framework/core/engine_thread.h"
 #include "framework/media/ffmpeg_file.h"
+#include "framework/media/matroska_shift.h"
 #include "framework/media/media_backend.h"
 #include "framework/media/video_path.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
-#include <QFile>
+#include <QIODevice>
 #include <QImage>
 #include <QObject>
 #include <QTimer>
@@ -19,13 +20,13 @@
 #include <cerrno>
 #include <cmath>
 #include <expected>
+#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <utility>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace framework::media {
 
@@ -41,21 +42,56 @@ float seconds_of(qint64 ms) {
 // The checked file as a device for the player: opened by the system from the path's own bytes, so no
 // name is ever turned into an address and back (Qt's FFmpeg back end hands a file address to FFmpeg
 // percent-encoded, which names no file once the path holds anything but ASCII, a '#', a '%' or a '?').
-std::expected<std::unique_ptr<QFile>, std::string> open_device(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(system_error_text(errno));
+// It may serve some bytes other than the file's own (a WebM presented from a point on).
+class FileDevice final : public QIODevice {
+public:
+    FileDevice(int fd, std::uint64_t size, std::vector<BytePatch> patches)
+        : m_fd(fd), m_size(size), m_patches(std::move(patches)) {}
+    ~FileDevice() override { ::close(m_fd); }
+
+    int fd() const { return m_fd; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return static_cast<qint64>(m_size); }
+
+protected:
+    qint64 readData(char* data, qint64 max_size) override {
+        const qint64 at = pos();
+        if (at < 0 || max_size <= 0)
+            return at < 0 ? -1 : 0;
+        ssize_t got = -1;
+        do {
+            got = ::pread(m_fd, data, static_cast<std::size_t>(max_size), at);
+        } while (got < 0 && errno == EINTR);
+        if (got > 0)
+            apply_patches(m_patches, static_cast<std::uint64_t>(at), reinterpret_cast<std::uint8_t*>(data),
+                          static_cast<std::size_t>(got));
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    std::vector<BytePatch> m_patches;
+};
+
+std::expected<std::unique_ptr<FileDevice>, std::string> device_over(int fd, std::vector<BytePatch> patches) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         return std::unexpected(std::string(VIDEO_NOT_FILE_TEXT));
     }
-    auto device = std::make_unique<QFile>();
-    if (!device->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    auto device = std::make_unique<FileDevice>(fd, static_cast<std::uint64_t>(status.st_size), std::move(patches));
+    if (!device->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::unexpected(std::string(VIDEO_UNPLAYABLE_TEXT));
-    }
     return device;
+}
+
+std::expected<std::unique_ptr<FileDevice>, std::string> open_device(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(system_error_text(errno));
+    return device_over(fd, {});
 }
 
 }  // namespace
@@ -107,6 +143,10 @@ void QtVideoElement::set_source(std::string path) {
     m_has_ended = false;
     m_header_duration = 0.0f;
     m_furthest = 0.0f;
+    m_offset_seconds = 0.0;
+    m_lead_in_seconds = 0.0;
+    m_is_matroska = false;
+    m_old_device.reset();
     m_reported_time.reset();
     auto checked = check_video_path(path);
     if (!checked) {
@@ -123,8 +163,10 @@ void QtVideoElement::set_source(std::string path) {
     }
     m_has_source = true;
     m_header_duration = checked->duration_seconds;
+    m_is_matroska = checked->container.find("matroska") != std::string::npos;
+    m_url = QUrl::fromLocalFile(QString::fromStdString(checked->path));
     // The player lets go of the previous device before it is closed.
-    m_player->setSourceDevice(device->get(), QUrl::fromLocalFile(QString::fromStdString(checked->path)));
+    m_player->setSourceDevice(device->get(), m_url);
     m_device = std::move(*device);
     if (!m_is_paused)
         m_player->play();
@@ -138,6 +180,9 @@ void QtVideoElement::set_paused(bool is_paused) {
     if (is_paused) {
         m_player->pause();
     } else {
+        // After the end of a file presented from a point on, it plays again from its own start.
+        if (m_has_ended && m_offset_seconds + m_lead_in_seconds > 0.0)
+            (void)present_from(0.0);
         m_has_ended = false;
         m_player->play();
     }
@@ -153,10 +198,48 @@ void QtVideoElement::seek(double seconds) {
     if (!m_has_source || m_has_failed)
         return;
     const double ms = std::isfinite(seconds) ? std::max(seconds, 0.0) * 1000.0 : 0.0;
-    m_player->setPosition(static_cast<qint64>(std::min(ms, 9.0e15)));
+    // Qt holds a seek to the length it read from the streams, which Matroska never states there: such
+    // a file is opened again presented from the point on.
+    if (!(m_is_matroska && m_player->duration() <= 0 && present_from(ms / 1000.0))) {
+        m_offset_seconds = 0.0;
+        m_lead_in_seconds = 0.0;
+        m_player->setPosition(static_cast<qint64>(std::min(ms, 9.0e15)));
+    }
     m_has_ended = false;
     // The next look reports the new position even while paused.
     m_reported_time.reset();
+}
+
+bool QtVideoElement::present_from(double seconds) {
+    auto* current = static_cast<FileDevice*>(m_device.get());
+    const int fd = current->fd();
+    const MatroskaReadAt read = [fd](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) -> std::int64_t {
+        ssize_t got = -1;
+        do {
+            got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        } while (got < 0 && errno == EINTR);
+        return got;
+    };
+    auto shift = plan_matroska_shift(read, static_cast<std::uint64_t>(current->size()), seconds);
+    if (!shift)
+        return false;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return false;
+    auto device = device_over(copy, std::move(shift->patches));
+    if (!device)
+        return false;
+    // The old device stays open until the next change: the player may still read it while it lets go.
+    m_old_device = std::move(m_device);
+    m_device = std::move(*device);
+    m_offset_seconds = shift->start_seconds - shift->lead_in_seconds;
+    m_lead_in_seconds = shift->lead_in_seconds;
+    m_player->setSourceDevice(m_device.get(), m_url);
+    if (m_is_paused)
+        m_player->pause();
+    else
+        m_player->play();
+    return true;
 }
 
 void QtVideoElement::set_time_update_interval(std::chrono::milliseconds interval) {
@@ -174,8 +257,9 @@ void QtVideoElement::set_frame_handler(VideoFrameHandler handler) {
 void QtVideoElement::on_status(QMediaPlayer::MediaStatus status) {
     switch (status) {
         case QMediaPlayer::LoadedMedia:
-            // Some files tell their duration only a little later; durationChanged then reports.
-            if (m_player->duration() > 0)
+            // Some files tell their duration only a little later; durationChanged then reports. One
+            // whose length only its header states (WebM) is loaded now, playing or paused.
+            if (m_player->duration() > 0 || m_header_duration > 0.0f)
                 report_loaded();
             break;
         case QMediaPlayer::BufferedMedia:
@@ -230,7 +314,9 @@ void QtVideoElement::report_loaded() {
 
 void QtVideoElement::report_time(bool only_when_changed, Moment moment) {
     float duration = duration_seconds();
-    float position = seconds_of(m_player->position());
+    // While the frames that lead up to the point pass, the point is where it stands.
+    const float played = std::max(seconds_of(m_player->position()), static_cast<float>(m_lead_in_seconds));
+    float position = played + static_cast<float>(m_offset_seconds);
     // At the end the media stands at its length (some containers report 0 there); a file that states
     // no length has shown it by then: the furthest it played.
     if (duration > 0.0f && (moment == Moment::End || position > duration))

@@ -10,6 +10,7 @@
 #include "framework/media/video_element.h"
 
 #include <QMediaPlayer>
+#include <QUrl>
 
 #include <chrono>
 #include <cstdint>
@@ -18,7 +19,7 @@
 #include <string>
 
 class QAudioOutput;
-class QFile;
+class QIODevice;
 class QObject;
 class QTimer;
 class QVideoFrame;
@@ -45,6 +46,8 @@ public:
     bool has_audio_output() const { return m_audio != nullptr; }
 
 private:
+    // Opens the source again presented from `seconds` on; false when it cannot be (the plain seek then).
+    bool present_from(double seconds);
     void on_status(QMediaPlayer::MediaStatus status);
     void on_duration(qint64 duration_ms);
     void on_frame(const QVideoFrame& frame);
@@ -68,7 +71,8 @@ private:
     std::unique_ptr<QAudioOutput> m_audio;
     // The open file the player reads: the one that was checked, whatever its name. It outlives the
     // player, whose threads may read it until the player is gone.
-    std::unique_ptr<QFile> m_device;
+    std::unique_ptr<QIODevice> m_device;
+    std::unique_ptr<QIODevice> m_old_device;
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QTimer> m_timer;
 
@@ -83,6 +87,11 @@ private:
     bool m_has_ended = false;
     float m_header_duration = 0.0f;
     float m_furthest = 0.0f;  // the furthest position reported for this source
+    bool m_is_matroska = false;
+    QUrl m_url;
+    // Where the file presented from a point on stands at the player's 0 (0: the file as it is).
+    double m_offset_seconds = 0.0;
+    double m_lead_in_seconds = 0.0;  // the player's time before the point shows
     std::optional<std::pair<float, float>> m_reported_time;
 };
 

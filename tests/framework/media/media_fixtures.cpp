@@ -1,7 +1,9 @@
 #include "media_fixtures.h"
 
 #include "audio/audio_fixtures.h"
+#include "support/temp_folder.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace tolvex::testing {
@@ -42,6 +44,32 @@ std::filesystem::path make_tiny_mp4(const std::filesystem::path& folder, double 
 std::filesystem::path make_tiny_webm(const std::filesystem::path& folder, double seconds) {
     return make_audio(folder / "tiny.webm", picture_and_tone(seconds),
                       {"-c:v", "libvpx", "-b:v", "100k", "-c:a", "libvorbis", "-ac", "1", "-shortest"});
+}
+
+bool strip_matroska_cues(const std::filesystem::path& file) {
+    std::string bytes = read_file(file);
+    const std::string cues_id("\x1C\x53\xBB\x6B", 4);
+    // The element itself, after the clusters; the seek head before them names its id too.
+    const std::size_t at = bytes.rfind(cues_id);
+    if (at == std::string::npos || bytes.find(cues_id) == at || at + 5 > bytes.size())
+        return false;
+    const auto first = static_cast<unsigned char>(bytes[at + 4]);
+    std::size_t length = 1;
+    while (length <= 8 && !(first & (0x80 >> (length - 1))))
+        ++length;
+    std::uint64_t size = first & (0xFF >> length);
+    for (std::size_t i = 1; i < length && at + 4 + i < bytes.size(); ++i)
+        size = size << 8 | static_cast<unsigned char>(bytes[at + 4 + i]);
+    const std::uint64_t total = 4 + length + size;
+    if (total < 9 || at + total > bytes.size())
+        return false;
+    // Void (0xEC) with an eight-byte size covering the rest of the old element.
+    bytes[at] = static_cast<char>(0xEC);
+    bytes[at + 1] = 0x01;
+    for (int i = 0; i < 7; ++i)
+        bytes[at + 2 + i] = static_cast<char>(((total - 9) >> (8 * (6 - i))) & 0xFF);
+    write_file(file, bytes);
+    return true;
 }
 
 }  // namespace tolvex::testing

@@ -19,4 +19,8 @@ std::filesystem::path make_file_mp3(const std::filesystem::path& folder, double 
 std::filesystem::path make_tiny_mp4(const std::filesystem::path& folder, double seconds);
 std::filesystem::path make_tiny_webm(const std::filesystem::path& folder, double seconds);
 
+// Turns a Matroska file's Cues element (its index of key frames) into a Void of the same size, as a
+// recorder that never goes back to write an index leaves a file; false when it has none.
+bool strip_matroska_cues(const std::filesystem::path& file);
+
 }  // namespace tolvex::testing

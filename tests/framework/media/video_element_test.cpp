@@ -1,6 +1,7 @@
 // The Qt Multimedia video element with tiny files made by ffmpeg: it loads, reports its duration,
 // time updates and the end, draws frames, pauses and seeks, and reports unplayable sources once.
 
+#include "audio/audio_fixtures.h"
 #include "framework/media/qt_video_element.h"
 #include "framework/media/video_path.h"
 #include "framework/reactive/runtime.h"
@@ -14,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,8 +149,8 @@ TEST_F(VideoElementTest, paused_it_holds_a_seek_reports_the_new_position_and_pla
 // four extensions the stage shows among them.
 TEST_F(VideoElementTest, a_file_under_any_name_plays) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Дмитрий Ёлкин/02 Река.webm", "tiny.webm"},    {"冬の物語 100%/a #1.mp4", "tiny.mp4"},
-        {"فيروز #1/b?c%41.m4v", "tiny.mp4"},           {"Ελληνικά?/%D0%A0 x.mov", "tiny.mp4"},
+        {"Дмитрий Ёлкин/02 Река.webm", "tiny.webm"}, {"冬の物語 100%/a #1.mp4", "tiny.mp4"},
+        {"فيروز #1/b?c%41.m4v", "tiny.mp4"},         {"Ελληνικά?/%D0%A0 x.mov", "tiny.mp4"},
         {"हिन्दी a%20b/file:x#y?.webm", "tiny.webm"},
     };
     for (const auto& [name, clip] : cases) {
@@ -165,6 +166,57 @@ TEST_F(VideoElementTest, a_file_under_any_name_plays) {
         })) << name;
         EXPECT_FALSE(saw(VideoEventKind::Error)) << name << ": " << events.back().message;
     }
+}
+
+// A seek lands where it was asked, within a frame, whether or not the file indexes its key frames, and
+// however far the last key frame lies before the point: clips of one key frame in their 3 s, in WebM with
+// and without cues and in MP4. Playing on, the position runs from the point to the end; paused, it holds.
+// (Qt 6.4 cannot seek in Matroska at all: the element opens such a file again from the point.)
+TEST_F(VideoElementTest, a_seek_lands_where_it_was_asked) {
+    const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=4",
+                                              "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=4"};
+    const auto folder = s_folder->path();
+    const auto webm = [&](const char* name) {
+        return tolvex::audio::testing::make_audio(folder / name, picture,
+                                                  {"-c:v", "libvpx", "-g", "100", "-c:a", "libopus"});
+    };
+    const auto without_cues = webm("long gop without cues.webm");
+    ASSERT_TRUE(tolvex::testing::strip_matroska_cues(without_cues));
+    const std::string clips[] = {
+        webm("long gop.webm").string(),
+        without_cues.string(),
+        tolvex::audio::testing::make_audio(folder / "long gop.mp4", picture,
+                                           {"-c:v", "mpeg4", "-g", "100", "-c:a", "aac"})
+            .string(),
+    };
+    for (const std::string& clip : clips) {
+        for (const bool paused : {false, true}) {
+            events.clear();
+            element.set_paused(paused);
+            element.set_time_update_interval(50ms);
+            element.set_source(clip);
+            ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::Loaded) || saw(VideoEventKind::Error); })) << clip;
+            ASSERT_FALSE(saw(VideoEventKind::Error)) << events.back().message;
+            run_until([] { return false; }, 300ms);
+            element.seek(2.0);
+            events.clear();
+            run_until([] { return false; }, paused ? 600ms : 300ms);
+            std::vector<float> positions;
+            for (const auto& e : events)
+                if (e.kind == VideoEventKind::TimeUpdate)
+                    positions.push_back(e.position);
+            ASSERT_FALSE(positions.empty()) << clip;
+            EXPECT_NEAR(positions.front(), 2.0f, 0.08f) << clip << (paused ? " paused" : " playing");
+            EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << clip;
+            if (paused) {
+                EXPECT_NEAR(positions.back(), 2.0f, 0.08f) << clip;
+            } else {
+                EXPECT_LT(positions.back(), 2.0f + 0.6f) << clip;
+                ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::Ended); })) << clip;
+            }
+        }
+    }
+    element.set_paused(false);
 }
 
 TEST_F(VideoElementTest, an_unplayable_source_gives_one_error) {
