@@ -13,6 +13,7 @@
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/theme/theme_state.h"
+#include "library/library_store.h"
 #include "kit/dialog/dialog_host.h"
 #include "kit/dialog/dialog_view.h"
 #include "persist/kept_start.h"
@@ -66,6 +67,7 @@ protected:
         fw::i18n::set_language("en");
         (void)h.animations();
         settings::init();
+        library::init({}, {});
         persist::KeptStart start;
         start.queue = {video_track("a"), video_track("b"), video_track("c")};
         start.current_index = 0;

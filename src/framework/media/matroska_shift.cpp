@@ -30,7 +30,8 @@ constexpr std::array<std::uint32_t, 8> TOP_LEVEL_IDS = {CLUSTER_ID, 0x1C53BB6B, 
                                                         0x1941A469, 0x114D9B74, INFO_ID,    TRACKS_ID};
 constexpr std::uint64_t VIDEO_TRACK = 1;
 constexpr std::uint64_t DEFAULT_TIMESTAMP_SCALE_NS = 1'000'000;
-constexpr std::size_t WINDOW_BYTES = 64 * 1024;
+// A window holds a few headers: clusters lie far apart, and each is looked at in one small read.
+constexpr std::size_t WINDOW_BYTES = 4 * 1024;
 
 // The file through a window of its bytes, so that many small headers cost few reads.
 class Bytes {
@@ -38,6 +39,8 @@ public:
     Bytes(const MatroskaReadAt& read, std::uint64_t size) : m_read(read), m_size(size) {}
 
     std::uint64_t size() const { return m_size; }
+    // The read cap was reached or a read failed: what was walked is not the whole file.
+    bool fell_short() const { return m_fell_short; }
 
     // `count` bytes at `offset` (at most 16), or false past the end or on an error.
     bool get(std::uint64_t offset, std::uint8_t* out, std::size_t count) {
@@ -45,9 +48,16 @@ public:
             return false;
         if (offset < m_start || offset + count > m_start + m_window.size()) {
             m_window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WINDOW_BYTES, m_size - offset)));
+            m_read_bytes += m_window.size();
+            if (m_read_bytes > MATROSKA_MAX_READ_BYTES) {
+                m_window.clear();
+                m_fell_short = true;
+                return false;
+            }
             const std::int64_t got = m_read(offset, m_window.data(), m_window.size());
             if (got < static_cast<std::int64_t>(count)) {
                 m_window.clear();
+                m_fell_short = true;
                 return false;
             }
             m_window.resize(static_cast<std::size_t>(got));
@@ -61,6 +71,8 @@ private:
     const MatroskaReadAt& m_read;
     std::uint64_t m_size = 0;
     std::uint64_t m_start = 0;
+    std::uint64_t m_read_bytes = 0;
+    bool m_fell_short = false;
     std::vector<std::uint8_t> m_window;
 };
 
@@ -367,7 +379,7 @@ std::optional<MatroskaShift> Planner::plan(double seconds) {
         }
         at = child->end;
     }
-    if (!first_cluster || !target)
+    if (!first_cluster || !target || m_bytes.fell_short())
         return std::nullopt;
     MatroskaShift shift;
     // A point before the first key frame: the file as it is, from its start.

@@ -27,6 +27,9 @@ using MatroskaReadAt = std::function<std::int64_t(std::uint64_t offset, std::uin
 // Caps on what one plan looks at: past them there is no plan, and the player starts from the beginning.
 inline constexpr std::size_t MATROSKA_MAX_CLUSTERS = 1'000'000;
 inline constexpr std::size_t MATROSKA_MAX_BLOCKS = 4'000'000;
+// The bytes read for one plan (the walk runs when the user seeks, on the thread that asked): a file of
+// clusters of unknown size is read through to its end, one that states their sizes a header a cluster.
+inline constexpr std::uint64_t MATROSKA_MAX_READ_BYTES = 64ull * 1024 * 1024;
 
 // Bytes of the file served in place of its own.
 struct BytePatch {

@@ -1,10 +1,12 @@
 #pragma once
 // QtVideoElement: the VideoElement on Qt Multimedia: a QMediaPlayer with a QVideoSink whose frames
 // become images for the frame handler, and a QAudioOutput when the system has an audio device. The
-// source is checked with check_video_path first. Its media events are delivered on a later turn of
-// the event loop (never from inside Qt's signal; those of an earlier source are dropped): one `loaded`
-// and at most one `error` per source, time updates on a timer of the time-update interval while the
-// media plays, and one after a seek.
+// source is checked with check_video_path first and handed to the player as the open file (a device),
+// never as an address. Qt 6.4 cannot seek in Matroska (it holds seeks to a length those files never
+// state in their streams): a seek in one opens it again presented from the point (matroska_shift.h).
+// Its media events are delivered on a later turn of the event loop (never from inside Qt's signal;
+// those of an earlier source are dropped): one `loaded` and at most one `error` per source, time updates
+// on a timer of the time-update interval while the media plays, and one after a seek.
 // Engine thread (Qt's main thread) only.
 
 #include "framework/media/video_element.h"
