@@ -255,8 +255,11 @@ std::optional<std::uint64_t> Planner::read_cluster(const Element& cluster, bool 
         const auto child = element_at(m_bytes, at, cluster.end);
         if (!child)
             break;  // a cut file: the cluster ends where its children do
-        if (cluster.is_unknown_size && std::ranges::find(TOP_LEVEL_IDS, child->id) != TOP_LEVEL_IDS.end())
+        if (cluster.is_unknown_size && std::ranges::find(TOP_LEVEL_IDS, child->id) != TOP_LEVEL_IDS.end()) {
+            if (!has_timestamp)
+                return std::nullopt;
             return at;
+        }
         if (child->is_unknown_size)
             return std::nullopt;
         if (child->id == TIMESTAMP_ID) {
@@ -338,7 +341,8 @@ std::optional<MatroskaShift> Planner::plan(double seconds) {
         if (!child)
             break;
         if (child->id == INFO_ID) {
-            if (!read_info(*child))
+            // The scale the clusters are read in is the one known at the first of them.
+            if (!target && !read_info(*child))
                 return std::nullopt;
         } else if (child->id == TRACKS_ID) {
             if (!read_tracks(*child))
