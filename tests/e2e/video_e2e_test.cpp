@@ -1,5 +1,5 @@
 // Local videos in the real program under Xvfb, as a user's library holds them: clips made by ffmpeg
-// here (VP8 and VP9 with Opus in WebM, one WebM written without its index of key frames, an audio-only
+// here (VP8 and VP9 with Opus in WebM, each with and without its index of key frames, an audio-only
 // WebM, MP4, MOV and M4V), each under a folder named in another script, queued and in the library with
 // a wrong length. Each plays (the player bar's position moves), a seek to its middle through the media
 // controls lands within 0.5 s, the bar's accessible value and the media controls read the same position
@@ -50,6 +50,8 @@ const Clip CLIPS[] = {
      {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-b:v", "200k", "-c:a", "libopus"},
      true,
      true},
+    {"Ёлка/07 VP9 с индексом.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-b:v", "200k", "-c:a", "libopus"}},
+    {"夏の歌/08 索引なし.webm", {"-c:v", "libvpx", "-b:v", "200k", "-c:a", "libopus"}, true, true},
     {"فيروز/03 صوت?.webm", {"-vn", "-c:a", "libopus"}, false},
     {"Ελληνικά/04 Κλιπ.mp4", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}},
     {"हिन्दी/05 क्लिप.mov", {"-c:v", "mpeg4", "-c:a", "aac"}},
