@@ -12,10 +12,8 @@
 // meet only the view, and Escape gives the page and the focus back.
 
 #include "e2e/app_window_test.h"
+#include "e2e/screen_reader.h"
 #include "e2e/x_session.h"
-#include "private_session_bus.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,23 +40,6 @@ const char* const SIDEBAR[] = {"Home",  "Search",     "Library", "Playlists", "R
 const char* const PLAYER_BAR[] = {"Play", "Previous", "Next", "Shuffle", "Repeat", "Mute"};
 const char* const SONGS[] = {"Alpha Tone", "Bravo Tone"};
 
-// Every object of a tree, depth first.
-void each_object(const json& node, const std::function<void(const json&)>& f) {
-    f(node);
-    for (const json& child : node.value("children", json::array()))
-        each_object(child, f);
-}
-
-// The first object with this role and name (a null json when there is none).
-json object_named(const json& tree, const std::string& role, const std::string& name) {
-    json found;
-    each_object(tree, [&](const json& node) {
-        if (found.is_null() && node.value("role", "") == role && node.value("name", "") == name)
-            found = node;
-    });
-    return found;
-}
-
 class AccessibilityEndToEnd : public AppWindowTest {
 protected:
     AccessibilityEndToEnd() : AppWindowTest("tolvex-a11y-e2e") {}
@@ -67,24 +48,9 @@ protected:
         AppWindowTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(m_bus.is_running()) << "dbus-daemon did not start";
-        if (!fs::exists("/usr/libexec/at-spi-bus-launcher"))
+        if (!ScreenReader::is_installed())
             GTEST_SKIP() << "at-spi2-core is not installed";
-        // The launcher keeps the screen-reader flag in memory (no settings of the user's); it opens the
-        // accessibility bus at once, and the registry starts on it when first called.
-        QProcessEnvironment bus_environment = m_bus.environment();
-        bus_environment.insert("GSETTINGS_BACKEND", "memory");
-        bus_environment.insert("DISPLAY", QString::fromStdString(s_x->display()));
-        m_launcher.setProcessEnvironment(bus_environment);
-        m_launcher.start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"});
-        ASSERT_TRUE(m_launcher.waitForStarted(5000));
-        ASSERT_TRUE(m_bus.wait_for_name("org.a11y.Bus")) << "the accessibility bus launcher did not come up";
-        const auto flag =
-            run_process("gdbus",
-                        {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                         "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "ScreenReaderEnabled", "<true>"},
-                        m_bus.environment());
-        ASSERT_EQ(flag.exit_code, 0) << flag.err;
+        ASSERT_TRUE(m_reader.start());
 
         fs::create_directories(music());
         for (int i = 0; i < 2; ++i)
@@ -99,14 +65,6 @@ protected:
                                            {"duration_ms", 30000}});
     }
 
-    void TearDown() override {
-        if (m_launcher.state() != QProcess::NotRunning) {
-            m_launcher.terminate();
-            if (!m_launcher.waitForFinished(3000))
-                m_launcher.kill();
-        }
-    }
-
     fs::path music() const { return m_root.path() / "music"; }
     fs::path sound() const { return m_root.path() / "sound.raw"; }
 
@@ -115,20 +73,13 @@ protected:
                                                 {.data_folder = data_folder(),
                                                  .audio_driver = "disk",
                                                  .log = "info,kyv_app_tolvex::shell=debug",
-                                                 .extra = {{"DBUS_SESSION_BUS_ADDRESS", m_bus.address().toStdString()},
+                                                 .extra = {{"DBUS_SESSION_BUS_ADDRESS", m_reader.bus().address().toStdString()},
                                                            {"TOLVEX_SCAN_HOME", music().string()},
                                                            {"SDL_DISKAUDIOFILE", sound().string()}}});
     }
 
     // The reader's command on the program; its output (JSON for tree and walk).
-    ProcessResult reader(const QStringList& arguments) {
-        const fs::path script = fs::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/e2e/atspi_reader.py";
-        QStringList all{QString::fromStdString(script.string())};
-        all += arguments;
-        QProcessEnvironment environment = m_bus.environment();
-        environment.insert("DISPLAY", QString::fromStdString(s_x->display()));
-        return run_process("/usr/bin/python3", all, environment, 60000);
-    }
+    ProcessResult reader(const QStringList& arguments) { return m_reader.run(arguments); }
     json tree() {
         const auto read = reader({"tree", APP});
         EXPECT_EQ(read.exit_code, 0) << read.err;
@@ -164,8 +115,7 @@ protected:
         return last;
     }
 
-    PrivateSessionBus m_bus;
-    QProcess m_launcher;
+    ScreenReader m_reader{*s_x};
 };
 
 TEST_F(AccessibilityEndToEnd, a_screen_reader_reads_the_controls_presses_play_and_moves_the_volume) {

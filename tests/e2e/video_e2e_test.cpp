@@ -9,6 +9,7 @@
 
 #include "e2e/app_window_test.h"
 #include "e2e/x_session.h"
+#include "e2e/screen_reader.h"
 #include "private_session_bus.h"
 
 #include <QProcess>
@@ -58,21 +59,6 @@ const Clip CLIPS[] = {
     {"Ёж %41/06 ролик.m4v", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}},
 };
 
-// Every object of a tree, depth first; the first with this role and name (null when none).
-void each_object(const json& node, const std::function<void(const json&)>& f) {
-    f(node);
-    for (const json& child : node.value("children", json::array()))
-        each_object(child, f);
-}
-json object_named(const json& tree, const std::string& role, const std::string& name) {
-    json found;
-    each_object(tree, [&](const json& node) {
-        if (found.is_null() && node.value("role", "") == role && node.value("name", "") == name)
-            found = node;
-    });
-    return found;
-}
-
 // An EBML element's size field at `at`: its length in bytes and its value.
 std::pair<std::size_t, std::uint64_t> ebml_size(const std::string& bytes, std::size_t at) {
     const auto first = static_cast<unsigned char>(bytes[at]);
@@ -116,22 +102,9 @@ protected:
         AppWindowTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(m_bus.is_running()) << "dbus-daemon did not start";
-        if (!fs::exists("/usr/libexec/at-spi-bus-launcher"))
+        if (!ScreenReader::is_installed())
             GTEST_SKIP() << "at-spi2-core is not installed";
-        QProcessEnvironment bus_environment = m_bus.environment();
-        bus_environment.insert("GSETTINGS_BACKEND", "memory");
-        bus_environment.insert("DISPLAY", QString::fromStdString(s_x->display()));
-        m_launcher.setProcessEnvironment(bus_environment);
-        m_launcher.start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"});
-        ASSERT_TRUE(m_launcher.waitForStarted(5000));
-        ASSERT_TRUE(m_bus.wait_for_name("org.a11y.Bus")) << "the accessibility bus launcher did not come up";
-        const auto flag =
-            run_process("gdbus",
-                        {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                         "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "ScreenReaderEnabled", "<true>"},
-                        m_bus.environment());
-        ASSERT_EQ(flag.exit_code, 0) << flag.err;
+        ASSERT_TRUE(m_reader.start());
 
         const std::string seconds = std::to_string(CLIP_SECONDS);
         json tracks = json::array();
@@ -169,14 +142,6 @@ protected:
                    json{{"tolvex.player.queue", queue.dump()}, {"tolvex.library", tracks.dump()}}.dump());
     }
 
-    void TearDown() override {
-        if (m_launcher.state() != QProcess::NotRunning) {
-            m_launcher.terminate();
-            if (!m_launcher.waitForFinished(3000))
-                m_launcher.kill();
-        }
-    }
-
     fs::path music() const { return m_root.path() / "music"; }
 
     QProcessEnvironment app_environment() const override {
@@ -184,13 +149,13 @@ protected:
             *s_x, {.data_folder = data_folder(),
                    .audio_driver = "dummy",
                    .log = "info,kyv_app_tolvex::shell=debug",
-                   .extra = {{"DBUS_SESSION_BUS_ADDRESS", m_bus.address().toStdString()}}});
+                   .extra = {{"DBUS_SESSION_BUS_ADDRESS", m_reader.bus().address().toStdString()}}});
     }
 
     std::string playerctl(const QStringList& arguments) {
         QStringList all{"-p", "tolvex"};
         all += arguments;
-        const auto result = run_process("playerctl", all, m_bus.environment());
+        const auto result = run_process("playerctl", all, m_reader.bus().environment());
         EXPECT_TRUE(result.has_finished);
         return result.out;
     }
@@ -205,12 +170,7 @@ protected:
         double maximum = -1.0;
     };
     Reading bar() {
-        const fs::path script = fs::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/e2e/atspi_reader.py";
-        QProcessEnvironment environment = m_bus.environment();
-        environment.insert("DISPLAY", QString::fromStdString(s_x->display()));
-        const auto read =
-            run_process("/usr/bin/python3", {QString::fromStdString(script.string()), "tree", APP}, environment, 60000);
-        const json tree = json::parse(read.out, nullptr, false);
+        const json tree = m_reader.tree(APP);
         const json slider = object_named(tree, "slider", "Position");
         if (slider.is_null() || !slider.contains("value"))
             return {};
@@ -228,13 +188,7 @@ protected:
         return last;
     }
     void act(const std::string& name, const std::string& action) {
-        const fs::path script = fs::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/e2e/atspi_reader.py";
-        QProcessEnvironment environment = m_bus.environment();
-        environment.insert("DISPLAY", QString::fromStdString(s_x->display()));
-        const auto done = run_process("/usr/bin/python3",
-                                      {QString::fromStdString(script.string()), "act", APP,
-                                       QString::fromStdString(name), QString::fromStdString(action)},
-                                      environment, 60000);
+        const auto done = m_reader.run({"act", APP, QString::fromStdString(name), QString::fromStdString(action)});
         ASSERT_EQ(done.exit_code, 0) << name << " has no action " << action << ": " << done.err;
     }
     std::uint64_t stored_length(std::size_t index) {
@@ -245,13 +199,12 @@ protected:
         return library[index]["duration_ms"].get<std::uint64_t>();
     }
 
-    PrivateSessionBus m_bus;
-    QProcess m_launcher;
+    ScreenReader m_reader{*s_x};
 };
 
 TEST_F(VideoEndToEnd, each_clip_plays_seeks_to_its_middle_reads_one_position_and_keeps_its_length) {
     ASSERT_NE(start_app(), 0u);
-    ASSERT_TRUE(m_bus.wait_for_name("org.mpris.MediaPlayer2.tolvex")) << m_apps.output();
+    ASSERT_TRUE(m_reader.bus().wait_for_name("org.mpris.MediaPlayer2.tolvex")) << m_apps.output();
     for (std::size_t i = 0; i < std::size(CLIPS); ++i) {
         const Clip& clip = CLIPS[i];
         SCOPED_TRACE(clip.name);

@@ -185,7 +185,7 @@ std::expected<std::unique_ptr<Decoder>, AudioError> Decoder::open(const std::str
     decoder->m_stop = stop;
     decoder->m_link = std::move(*link);
     if (is_ogg(*decoder->m_link->input->format())) {
-        if (auto chained = decoder->open_links(path); !chained)
+        if (auto chained = decoder->open_links(); !chained)
             return std::unexpected(std::move(chained.error()));
     }
 
@@ -212,7 +212,7 @@ std::expected<std::unique_ptr<Decoder>, AudioError> Decoder::open(const std::str
 }
 
 // A chained Ogg file is read link by link: its first link replaces the whole file here.
-std::expected<void, AudioError> Decoder::open_links(const std::string& path) {
+std::expected<void, AudioError> Decoder::open_links() {
     const framework::media::FfmpegFile& file = m_link->input->file();
     const ReadAt read = [&file](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
         return file.read_at(offset, buffer, size);

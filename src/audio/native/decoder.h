@@ -87,7 +87,7 @@ public:
 private:
     Decoder() = default;
 
-    std::expected<void, AudioError> open_links(const std::string& path);
+    std::expected<void, AudioError> open_links();
     std::expected<std::unique_ptr<DecoderLink>, AudioError> open_link(std::size_t index) const;
     std::expected<std::unique_ptr<DecoderLink>, AudioError> open_link_input(std::size_t index) const;
     std::optional<std::uint64_t> link_frames(std::size_t index);
