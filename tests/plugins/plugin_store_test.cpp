@@ -1,22 +1,29 @@
 // The plug-in store and the web source host on a fake clock, with a scripted page behind the hidden
 // views' handles: the start-up states, the stored sign-ins checked up to 30 times, bounded page calls
-// whose promises answer over the bridge, the sign-in flow and its origin check, and signing out.
+// whose promises answer over the bridge, the sign-in flow and its origin check, and signing out; kept
+// sign-ins and settings the store could not read at first, which come back (or give way to what the user
+// did meanwhile) once it reads.
 
 #include "plugins/store/plugin_store.h"
 
 #include "framework/i18n/translate.h"
 #include "framework/secrets/fake_secret_backend.h"
+#include "framework/storage/store_file.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
 #include "framework/tasks/spawn.h"
 #include "persist/storage_fixture.h"
+#include "persist/unread_records.h"
 #include "plugins/source/plugin_table.h"
 #include "plugins/webapp/webapp_host.h"
 #include "secrets/secrets.h"
+#include "support/failing_calls.h"
+#include "support/stand_in_plugin.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -328,6 +335,96 @@ TEST_F(PluginStore, signing_out_of_local_and_radio_forgets_their_credential_entr
     ASSERT_FALSE(failed->has_value()) << "the local sign-out ends with the store's outcome";
     EXPECT_EQ(failed->error().kind, SourceErrorKind::Local);
 }
+
+// Spotify with a plain setting of its own, which none of the six declares.
+class SettingSource : public tolvex::testing::StandInPlugin {
+public:
+    SettingSource() : StandInPlugin("spotify") {}
+    std::vector<ConfigField> config_fields() const override { return {{"api_key", "youtube.api_key"}}; }
+};
+
+// A kept key of the store, a first read of storage.json that fails, what the user does meanwhile, and
+// what the key holds once a read succeeds: in the store and at the next start.
+struct UnreadKeyCase {
+    const char* name;
+    const char* source;
+    const char* key_name;
+    std::function<void()> change;
+    std::optional<std::string> expected;
+};
+
+void PrintTo(const UnreadKeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// As the card's Save stores a plain setting.
+void save_setting(const std::string& value) {
+    keep_plugin_setting("spotify", "api_key", value);
+    auto states = plugin_store().get_untracked();
+    states["spotify"].values.insert_or_assign("api_key", value);
+    plugin_store().set(std::move(states));
+}
+
+const UnreadKeyCase UNREAD_KEY_CASES[] = {
+    {"a_kept_sign_in_comes_back", "soundcloud", "web_account", [] {}, "Ann"},
+    {"a_sign_out_meanwhile_wins", "soundcloud", "web_account",
+     [] { set_web_account("soundcloud", false, std::nullopt); }, std::nullopt},
+    {"a_sign_in_meanwhile_wins", "soundcloud", "web_account", [] { set_web_account("soundcloud", true, "Bo"); }, "Bo"},
+    {"a_kept_setting_comes_back", "spotify", "api_key", [] {}, "Ann"},
+    {"a_setting_saved_meanwhile_wins", "spotify", "api_key", [] { save_setting("Bo"); }, "Bo"},
+    {"a_setting_removed_meanwhile_wins", "spotify", "api_key", [] { save_setting(""); }, std::nullopt},
+};
+
+class UnreadPluginKeys : public PluginStore, public ::testing::WithParamInterface<UnreadKeyCase> {
+protected:
+    SettingSource m_setting_source;
+    ScopedPluginStandIn m_in_table{m_setting_source};
+};
+
+TEST_P(UnreadPluginKeys, come_back_with_what_the_user_did_meanwhile_once_the_store_reads) {
+    const UnreadKeyCase& c = GetParam();
+    const std::string key = plugin_storage_key(c.source, c.key_name);
+    const auto expect_value = [&](const PluginState& state) {
+        if (std::string_view(c.key_name) == "web_account") {
+            EXPECT_EQ(state.signed_in, c.expected.has_value());
+            EXPECT_EQ(state.account, c.expected);
+        } else {
+            const auto found = state.values.find("api_key");
+            EXPECT_EQ(found == state.values.end() ? std::string() : found->second, c.expected.value_or(""));
+        }
+    };
+    use_file_storage();
+    persist::persist_save_string(key, "Ann");
+    ASSERT_TRUE(framework::storage::flush_storage());
+    framework::storage::install_storage(nullptr);  // the next start's store
+
+    tolvex::testing::FailingCalls calls;
+    calls.fail_named(framework::core::sys::Call::Open, std::string(framework::storage::FILE_NAME), EMFILE, 1000);
+    init();
+    clock.run_until_idle();
+    ASSERT_TRUE(calls.has_failed());
+    EXPECT_EQ(plugin_state(c.source), (PluginState{})) << "the start could not read it";
+    EXPECT_TRUE(persist::is_awaited(key));
+    c.change();
+    calls.stop_failing();
+    clock.advance(persist::LONGEST_READ_AGAIN);
+    EXPECT_FALSE(persist::is_awaited(key));
+    expect_value(plugin_state(c.source));
+    if (std::string_view(c.key_name) == "web_account" && c.expected == "Ann")
+        EXPECT_TRUE(webapp::webapp_entry(c.source).wanted.get_untracked())
+            << "a kept sign-in's view is asked for, as at the start";
+
+    ASSERT_TRUE(framework::storage::flush_storage());
+    framework::storage::install_storage(nullptr);
+    persist::reset_for_tests();
+    EXPECT_EQ(persist::record_or_nothing(persist::persist_load_string(key)), c.expected) << "at the next start";
+    init();
+    clock.run_until_idle();
+    expect_value(plugin_state(c.source));
+}
+
+INSTANTIATE_TEST_SUITE_P(PluginStore, UnreadPluginKeys, ::testing::ValuesIn(UNREAD_KEY_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvex::plugins

@@ -14,7 +14,6 @@
 #include "kit/controls/element_helpers.h"
 #include "kit/toast/toast_host.h"
 #include "pages/frame/text_field.h"
-#include "persist/persist.h"
 #include "plugins/oauth/oauth_authorize.h"
 #include "plugins/store/plugin_store.h"
 #include "secrets/secrets.h"
@@ -67,10 +66,8 @@ fw::tasks::Task<void> save_setting_task(std::string source_id, std::string key, 
             kit::toast_error(written.error());
             co_return;
         }
-    } else if (value.empty()) {
-        persist::persist_remove(plugins::plugin_storage_key(source_id, key));
     } else {
-        persist::persist_save_string(plugins::plugin_storage_key(source_id, key), value);
+        plugins::keep_plugin_setting(source_id, key, value);
     }
     const auto store = plugins::plugin_store();
     auto states = store.get_untracked();
@@ -89,6 +86,15 @@ Element setting_section(const plugins::SourcePlugin* plugin, const plugins::Conf
     rx::create_effect([entry_text, loading, source, key] {
         if (!loading.get())
             entry_text.set(rx::untrack([&] { return stored_setting(source, key); }));
+    });
+    // A stored value that comes later (one the store could not read at first) shows in a field the user
+    // has not typed in.
+    const auto stored = rx::create_memo([source, key] { return stored_setting(source, key); });
+    rx::create_effect([entry_text, stored, shown = std::make_shared<std::string>(stored.get_untracked())] {
+        std::string now = stored.get();
+        if (now != *shown && entry_text.get_untracked() == *shown)
+            entry_text.set(now);
+        *shown = std::move(now);
     });
     const std::string help = field.help_key.empty()
                                  ? std::string()

@@ -4,7 +4,8 @@
 // the trimmed text (a secret in the credential store, anything else in storage; an empty text removes
 // it), puts it into the plug-in store and confirms with a toast; a failed credential write shows its
 // error and changes nothing, so Save stays enabled. What the user types survives other store changes;
-// the field is reset to the stored value when the source's start-up load ends.
+// the field is reset to the stored value when the source's start-up load ends, and shows a stored value
+// that comes later (one the store could not read at first) unless the user has typed in it.
 // Engine thread only; a section's elements and its save tasks belong to the owner current at the call.
 
 #include "framework/tasks/task.h"

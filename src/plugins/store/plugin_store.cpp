@@ -5,11 +5,13 @@
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
 #include "persist/persist.h"
+#include "persist/unread_records.h"
 #include "plugins/source/plugin_table.h"
 #include "plugins/webapp/web_apps.h"
 #include "plugins/webapp/webapp_host.h"
 #include "secrets/secrets.h"
 
+#include <set>
 #include <utility>
 
 namespace tolvex::plugins {
@@ -35,6 +37,107 @@ void change_state(const reactive::Signal<PluginStates>& store, std::string_view 
     store.set(std::move(states));
 }
 
+// The keys of this store whose kept text could not be read when the store read it and that the run saved
+// or removed since: the user's last word, which wins once the key reads. A key the run left alone takes
+// the kept text then.
+using ChangedKeys = std::set<std::string, std::less<>>;
+
+const reactive::ThreadSlot<ChangedKeys>& changed_slot() {
+    static const reactive::ThreadSlot<ChangedKeys> instance(
+        "the plug-in store's unread keys are kept from their first use");
+    return instance;
+}
+
+void note_change(std::string_view key) {
+    if (!persist::is_awaited(key))
+        return;
+    if (!changed_slot().is_set())
+        changed_slot().set(ChangedKeys{});
+    changed_slot().get().emplace(key);
+}
+
+// Whether the run changed `key` while it waited for a read; forgets it.
+bool take_change(std::string_view key) {
+    auto* changed = changed_slot().try_get();
+    if (changed == nullptr)
+        return false;
+    const auto found = changed->find(key);
+    if (found == changed->end())
+        return false;
+    changed->erase(found);
+    return true;
+}
+
+PluginState state_of(const reactive::Signal<PluginStates>& store, std::string_view source_id) {
+    return store.with_untracked([source_id](const PluginStates& states) {
+        const auto found = states.find(source_id);
+        return found == states.end() ? PluginState{} : found->second;
+    });
+}
+
+void write_setting(const std::string& key, const std::string& value) {
+    if (value.empty())
+        persist::persist_remove(key);
+    else
+        persist::persist_save_string(key, value);
+}
+
+void write_account(const std::string& key, bool signed_in, const std::optional<std::string>& account) {
+    if (signed_in)
+        persist::persist_save_string(key, account.value_or(std::string()));
+    else
+        persist::persist_remove(key);
+}
+
+// A plain setting the store could not read at init, read again: the run's value, when the user saved one
+// meanwhile, is written; else the kept one comes into the store.
+bool read_setting_again(const std::string& source_id, const std::string& field) {
+    if (!is_plugin_store_ready())
+        return false;
+    const std::string key = plugin_storage_key(source_id, field);
+    auto loaded = persist::persist_load_string(key);
+    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+        return false;
+    const auto store = plugin_store();
+    if (take_change(key)) {
+        const PluginState state = state_of(store, source_id);
+        const auto value = state.values.find(field);
+        write_setting(key, value == state.values.end() ? std::string() : value->second);
+    } else if (loaded) {
+        change_state(store, source_id,
+                     [&](PluginState& state) { state.values.insert_or_assign(field, std::move(*loaded)); });
+    }
+    return true;
+}
+
+// A web sign-in the start-up load could not read, read again: a sign-in or sign-out of the run is written;
+// else a kept sign-in counts, its view is asked for and its page checked, as at the start.
+bool read_account_again(const std::string& source_id, const reactive::Owner& owner) {
+    if (!is_plugin_store_ready() || !owner.is_alive())
+        return false;
+    const std::string key = plugin_storage_key(source_id, WEB_ACCOUNT_NAME);
+    auto loaded = persist::persist_load_string(key);
+    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+        return false;
+    const auto store = plugin_store();
+    if (take_change(key)) {
+        const PluginState state = state_of(store, source_id);
+        write_account(key, state.signed_in, state.account);
+        return true;
+    }
+    if (!loaded)
+        return true;
+    change_state(store, source_id, [&](PluginState& state) {
+        state.signed_in = true;
+        state.account = std::move(*loaded);
+    });
+    if (webapp::find_web_app(source_id)) {
+        webapp::start_webapp(source_id);
+        (void)tasks::spawn_local(verify_web_sign_in(source_id), owner);
+    }
+    return true;
+}
+
 }  // namespace
 
 void init() {
@@ -46,8 +149,13 @@ void init() {
         for (const ConfigField& field : plugin->config_fields()) {
             if (field.secret)
                 continue;
-            if (auto value = persist::persist_load_string(plugin_storage_key(plugin->id(), field.key)))
+            const std::string key = plugin_storage_key(plugin->id(), field.key);
+            auto value = persist::persist_load_string(key);
+            if (value)
                 state.values.insert_or_assign(field.key, std::move(*value));
+            else if (value.error().kind == persist::LoadFaultKind::Unavailable)
+                persist::await_record(
+                    {key}, [id = std::string(plugin->id()), name = field.key] { return read_setting_again(id, name); });
         }
         states.insert_or_assign(std::string(plugin->id()), std::move(state));
     }
@@ -76,14 +184,18 @@ std::string plugin_storage_key(std::string_view source_id, std::string_view name
     return "tolvex.plugin." + std::string(source_id) + "." + std::string(name);
 }
 
+void keep_plugin_setting(std::string_view source_id, std::string_view name, const std::string& value) {
+    const std::string key = plugin_storage_key(source_id, name);
+    note_change(key);
+    write_setting(key, value);
+}
+
 void set_web_account(std::string_view source_id, bool signed_in, std::optional<std::string> account) {
     const SourcePlugin* plugin = plugin_for_source(source_id);
     if (plugin && plugin->account_kind() == AccountKind::WebAccount) {
         const std::string key = plugin_storage_key(source_id, WEB_ACCOUNT_NAME);
-        if (signed_in)
-            persist::persist_save_string(key, account.value_or(std::string()));
-        else
-            persist::persist_remove(key);
+        note_change(key);
+        write_account(key, signed_in, account);
     }
     change_state(plugin_store(), source_id, [&](PluginState& state) {
         state.signed_in = signed_in;
@@ -106,9 +218,15 @@ tasks::Task<void> load_plugin_states(reactive::Signal<PluginStates> store) {
                 secret_values.insert_or_assign(field.key, std::move(**value));
         }
         std::optional<std::string> account;
-        if (plugin->account_kind() == AccountKind::WebAccount)
-            account =
-                persist::record_or_nothing(persist::persist_load_string(plugin_storage_key(id, WEB_ACCOUNT_NAME)));
+        if (plugin->account_kind() == AccountKind::WebAccount) {
+            const std::string key = plugin_storage_key(id, WEB_ACCOUNT_NAME);
+            auto loaded = persist::persist_load_string(key);
+            if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+                reactive::with_owner(owner, [&] {
+                    persist::await_record({key}, [id, owner] { return read_account_again(id, owner); });
+                });
+            account = persist::record_or_nothing(std::move(loaded));
+        }
         bool signed_in = plugin->account_kind() == AccountKind::WebAccount && account.has_value();
         if (plugin->account_kind() == AccountKind::BrowserAccount) {
             // A browser account counts as signed in while its tokens are kept.

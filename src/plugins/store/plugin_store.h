@@ -3,7 +3,10 @@
 // saved field values, whether it counts as signed in, whether the start-up check has reached it), and
 // the start-up task that reads what only storage and the credential store know, one source at a time.
 // Writers replace the map, never change it under readers. A web source's account text lives under
-// "tolvex.plugin.<id>.web_account"; an OAuth account's tokens in the credential entry "<id>.oauth".
+// "tolvex.plugin.<id>.web_account"; an OAuth account's tokens in the credential entry "<id>.oauth". A kept
+// setting or account text the store could not read this time is read again as the store can
+// (persist/unread_records.h): what the user saved or signed in or out meanwhile is written then, else the
+// kept text comes back (a kept sign-in is checked by its page, as at the start).
 // Engine thread only; plugins::init runs once, in the root.
 
 #include "framework/reactive/signal.h"
@@ -41,6 +44,10 @@ void init();
 
 // The storage key of a source's setting or account text: "tolvex.plugin.<id>.<name>".
 [[nodiscard]] std::string plugin_storage_key(std::string_view source_id, std::string_view name);
+
+// Keeps a source's plain setting `name` in storage, as the card's Save does (an empty text removes it);
+// the caller puts it into the store.
+void keep_plugin_setting(std::string_view source_id, std::string_view name, const std::string& value);
 
 // Writes (signed in) or removes (signed out) a web source's stored account text, then sets the state.
 void set_web_account(std::string_view source_id, bool signed_in, std::optional<std::string> account);

@@ -1,18 +1,25 @@
 // The settings form on a card: a stand-in browser-sign-in source declaring a secret client id and a plain
 // key. Saving trims, stores where the field belongs (credential store or storage), updates the plug-in
 // store and confirms; white space alone removes; a failed credential write keeps Save enabled and shows
-// one error; the client id enables the sign-in button; the help line names the loopback address.
+// one error; the client id enables the sign-in button; the help line names the loopback address; a plain
+// setting the store could not read at first shows in its field once the store reads.
 
 #include "pages/sources/source_settings.h"
 
 #include "framework/secrets/fake_secret_backend.h"
+#include "framework/storage/store_file.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/sources/sources_page.h"
 #include "persist/persist.h"
+#include "persist/unread_records.h"
 #include "plugins/source/plugin_table.h"
 #include "plugins/store/plugin_store.h"
 #include "secrets/secrets.h"
+#include "support/failing_calls.h"
 #include "support/stand_in_plugin.h"
+#include "support/temp_folder.h"
+
+#include <cerrno>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -133,6 +140,31 @@ TEST_F(SourceSettings, a_failed_secret_write_shows_its_error_and_keeps_save_enab
     EXPECT_FALSE(is_disabled("source-setting-spotify-client_id-save"));
     EXPECT_EQ(plugins::plugin_state("spotify").values.count("client_id"), 0u);
     EXPECT_TRUE(is_disabled("source-sign-in-spotify"));
+}
+
+// The field of a setting the start could not read shows the kept text once the store reads, and Save stays
+// off: a press on it would have removed the kept setting.
+TEST_F(SourceSettings, a_plain_setting_the_store_could_not_read_at_first_shows_once_it_reads) {
+    const tolvex::testing::ScopedDataFolder data;
+    fw::storage::install_storage(nullptr);
+    persist::persist_save_string("tolvex.plugin.spotify.api_key", "kept-key");
+    ASSERT_TRUE(fw::storage::flush_storage());
+    fw::storage::install_storage(nullptr);  // the next start's store
+    persist::reset_for_tests();
+    {
+        tolvex::testing::FailingCalls calls;
+        calls.fail_named(fw::core::sys::Call::Open, std::string(fw::storage::FILE_NAME), EMFILE, 1000);
+        show();
+        ASSERT_TRUE(calls.has_failed());
+        EXPECT_EQ(stored_setting("spotify", "api_key"), "");
+        calls.stop_failing();
+        h.advance(persist::LONGEST_READ_AGAIN);
+        h.settle();
+    }
+    EXPECT_EQ(stored_setting("spotify", "api_key"), "kept-key");
+    EXPECT_TRUE(is_disabled("source-setting-spotify-api_key-save")) << "the field shows what is stored";
+    (void)fw::storage::flush_storage();
+    fw::storage::install_storage(m_memory);
 }
 
 }  // namespace
