@@ -149,6 +149,20 @@ void read_awaited_records_now() {
         try_record(id);
 }
 
+bool read_record_now(std::string_view key) {
+    std::optional<std::uint64_t> id;
+    for (const auto& [record_id, record] : waiting().records) {
+        if (std::find(record.keys.begin(), record.keys.end(), key) != record.keys.end())
+            id = record_id;
+    }
+    if (!id)
+        return true;
+    if (waiting().records.at(*id).is_reading)
+        return false;
+    try_record(*id);
+    return !waiting().records.contains(*id);
+}
+
 namespace detail {
 
 void note_load(std::string_view key, bool is_unavailable) {

@@ -45,6 +45,11 @@ void await_record(std::vector<std::string> keys, ReadAgain read_again);
 // store can read again.
 void read_awaited_records_now();
 
+// Reads the waiting record of `key` again now, as the timer would, for an owner that needs it before it
+// acts (a mark that must reach the disk before a skin's work). True when no record of `key` waits after
+// it; false while it still waits, and during the record's own read.
+bool read_record_now(std::string_view key);
+
 namespace detail {
 // The last load of `key` answered Unavailable, or found it (or found it gone).
 void note_load(std::string_view key, bool is_unavailable);

@@ -1,6 +1,7 @@
 #include "skins/library/skin_start_mark.h"
 
 #include "framework/desktop/app_core.h"
+#include "framework/i18n/translate.h"
 #include "framework/json/json.h"
 #include "framework/json/record_fields.h"
 #include "framework/log/log.h"
@@ -10,7 +11,10 @@
 #include "framework/tasks/blocking.h"
 #include "framework/tasks/clock.h"
 #include "framework/tasks/spawn.h"
+#include "kit/toast/toast_host.h"
 #include "persist/persist.h"
+#include "persist/unread_records.h"
+#include "skins/classic/skin_names.h"
 #include "skins/library/skins_store.h"
 
 #include <algorithm>
@@ -47,17 +51,6 @@ void fields(Visitor& v, T& record) {
     json::write_record(writer, record);
 }
 
-StartRecord load_record() {
-    return persist::persist_load<StartRecord>(SKIN_START_KEY).value_or(StartRecord{});
-}
-
-void save_record(const StartRecord& record) {
-    if (!record.opening && record.held_back.empty())
-        persist::persist_remove(SKIN_START_KEY);
-    else
-        persist::persist_save(SKIN_START_KEY, record);
-}
-
 struct MarkState {
     // The number of the mark stored last, and of the last one given out.
     std::uint64_t current = 0;
@@ -67,6 +60,13 @@ struct MarkState {
     std::optional<double> run_began_ms;
     // Set once the quit has settled the mark: what still ends after it changes nothing.
     bool is_settled = false;
+    // While the kept record waits for a read (the store could not read it): the record as the run has it
+    // (its own marks on no held-back skins), the skins the user chose again and those the run marked.
+    std::optional<StartRecord> unread;
+    std::vector<std::string> released;
+    std::vector<std::string> marked;
+    // take_ended_skin has read the record: a mark found from then on is this run's own.
+    bool is_ended_taken = false;
 };
 
 // Kept in the runtime's own slot, so each runtime (each test makes its own) starts with none.
@@ -75,6 +75,79 @@ MarkState& state() {
     if (!slot.is_set())
         slot.set(MarkState{});
     return slot.get();
+}
+
+bool read_record_again();
+
+// The record: the kept one, or the run's while the kept one waits for a read. A record the store cannot
+// read is handed to the waiting records; each later use first tries to read it again, so a mark reaches
+// the disk as soon as the store can read.
+StartRecord load_record() {
+    MarkState& marks = state();
+    if (marks.unread) {
+        // A wait that ended without a read (its owner went) is read here.
+        if (persist::read_record_now(SKIN_START_KEY) && marks.unread)
+            (void)read_record_again();
+        if (marks.unread)
+            return *marks.unread;
+    }
+    auto loaded = persist::persist_load<StartRecord>(SKIN_START_KEY);
+    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable) {
+        marks.unread = StartRecord{};
+        framework::reactive::with_owner(framework::reactive::root_owner(), [] {
+            persist::await_record({std::string(SKIN_START_KEY)}, read_record_again);
+        });
+        return *marks.unread;
+    }
+    return loaded ? std::move(*loaded) : StartRecord{};
+}
+
+// While the kept record waits, the store refuses the write (so a flush tells that the mark is not on the
+// disk) and the run's record is kept here until it reads.
+void save_record(const StartRecord& record) {
+    MarkState& marks = state();
+    if (marks.unread) {
+        marks.unread = record;
+        if (record.opening && std::ranges::find(marks.marked, *record.opening) == marks.marked.end())
+            marks.marked.push_back(*record.opening);
+    }
+    if (!record.opening && record.held_back.empty())
+        persist::persist_remove(SKIN_START_KEY);
+    else
+        persist::persist_save(SKIN_START_KEY, record);
+}
+
+void write_in_background(std::optional<std::string> done);
+
+// The kept record, read once the store can: nothing in it is written over blindly. A mark of the last run
+// that take_ended_skin could not read holds its skin back, as at the start (and the user hears so), unless
+// this run marked that skin itself, whose own mark then tells its fate; the skins the user chose meanwhile
+// are released; the run's current mark, if any, is the record's mark and is written at once.
+bool read_record_again() {
+    MarkState& marks = state();
+    if (!marks.unread)
+        return true;
+    auto loaded = persist::persist_load<StartRecord>(SKIN_START_KEY);
+    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+        return false;
+    StartRecord kept = loaded ? std::move(*loaded) : StartRecord{};
+    const StartRecord run = *std::exchange(marks.unread, std::nullopt);
+    if (!marks.is_ended_taken && kept.opening && std::ranges::find(marks.marked, *kept.opening) == marks.marked.end() &&
+        std::ranges::find(kept.held_back, *kept.opening) == kept.held_back.end()) {
+        framework::log::warn(SKINS_LOG_TARGET,
+                             "skin " + *kept.opening + ": the last run ended while opening it, so it is held back");
+        kit::toast_error(framework::i18n::tr("skins.ended_held", {{"name", skin_label(*kept.opening)}}));
+        kept.held_back.push_back(*kept.opening);
+    }
+    marks.is_ended_taken = true;
+    for (const std::string& file : std::exchange(marks.released, {}))
+        std::erase(kept.held_back, file);
+    marks.marked.clear();
+    kept.opening = run.opening;
+    kept.stage = run.stage;
+    save_record(kept);
+    write_in_background(std::nullopt);
+    return true;
 }
 
 void forget_mark() {
@@ -99,8 +172,8 @@ double now_ms() {
     return framework::tasks::clock().framework_ms();
 }
 
-// The removal reaches the disk in the background; `done`, when given, is logged once it has.
-void write_removal(std::optional<std::string> done) {
+// The last change reaches the disk in the background; `done`, when given, is logged once it has.
+void write_in_background(std::optional<std::string> done) {
     const framework::reactive::Owner root = framework::reactive::root_owner();
     if (!root.is_alive())
         return;
@@ -122,7 +195,7 @@ void clear_current(std::optional<std::string> done) {
     marks.work.reset();
     marks.run_began_ms.reset();
     forget_mark();
-    write_removal(std::move(done));
+    write_in_background(std::move(done));
 }
 
 }  // namespace
@@ -237,6 +310,10 @@ void settle_skin_mark_at_quit(std::chrono::milliseconds wait) {
 
 std::optional<std::string> take_ended_skin() {
     StartRecord record = load_record();
+    // A record the store cannot read yet is taken once it reads.
+    if (state().unread)
+        return std::nullopt;
+    state().is_ended_taken = true;
     if (!record.opening)
         return std::nullopt;
     std::string ended = *record.opening;
@@ -255,6 +332,10 @@ bool is_held_back(std::string_view file) {
 
 void release_held_back(std::string_view file) {
     StartRecord record = load_record();
+    if (state().unread) {
+        state().released.emplace_back(file);
+        return;
+    }
     if (std::erase(record.held_back, file) > 0)
         save_record(record);
 }

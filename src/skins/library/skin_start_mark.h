@@ -10,7 +10,10 @@
 // mark if it does not end; a run that is still within its first ticks is merely cut short, unless those
 // ticks have taken longer than SKIN_FIRST_TICKS_TIME. A mark found at the next start names the skin the
 // program did not survive: that skin is held back, neither opened nor previewed by itself, until the user
-// chooses it again.
+// chooses it again. A record the store could not read this time is read again at each later use and on
+// the waiting records' timer (persist/unread_records.h), and nothing in it is written over: once it reads,
+// the last run's mark holds its skin back as at the start (unless this run marked that skin itself), the
+// skins chosen meanwhile are released and the run's current mark is written.
 // Engine thread only, but for the end of the blocking work (SkinWork::end, any thread); the flushes run
 // on the blocking pool.
 

@@ -3,24 +3,29 @@
 // loaded, a preview made, the run's first ticks), not after a span of time; a normal quit unmarks only work
 // that is not what holds the program (a preview that hangs keeps its mark); a mark found at start holds
 // its skin back (no preview, the default skin in place of an active one, an error toast) until the user
-// chooses it again.
+// chooses it again; a record the store could not read at first takes the run's marks once it reads, and
+// what it kept is not written over.
 
 #include "skins/library/skin_start_mark.h"
 
 #include "framework/desktop/app_core.h"
 #include "framework/log/log.h"
 #include "framework/reactive/effect.h"
+#include "framework/storage/store_file.h"
 #include "framework/tasks/executor.h"
+#include "persist/unread_records.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "skins/library/skin_activation.h"
 #include "skins/library/skin_library_fixture.h"
+#include "support/failing_calls.h"
 #include "support/toast_recorder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -88,7 +93,8 @@ protected:
         return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     }
     // What the last run left: a skin being opened and the skins held back.
-    void left_by_last_run(const std::string& file, const std::string& stage, nlohmann::json held = nlohmann::json::array()) {
+    void left_by_last_run(const std::string& file, const std::string& stage,
+                          nlohmann::json held = nlohmann::json::array()) {
         store(SKIN_START_KEY, nlohmann::json{{"opening", file}, {"stage", stage}, {"held_back", held}}.dump());
     }
     void set_active(const std::string& file) {
@@ -287,13 +293,84 @@ TEST_F(SkinStartMark, a_skin_whose_preview_the_last_run_did_not_survive_gets_non
     EXPECT_EQ((*use_skins().classic.get_untracked())->name, "Kept.wsz");
     EXPECT_TRUE(use_skins().previews.get_untracked().at("Kept.wsz").has_value());
     EXPECT_FALSE(use_skins().previews.get_untracked().at("Crash.wsz").has_value());
-    EXPECT_EQ(errors(), (std::vector<testing::SeenToast>{
-                            {kit::ToastKind::Error, "Tolvex closed while opening the skin Crash last time, so it was "
-                                                    "not opened again. Choose the skin on the Skins page to try it "
-                                                    "again."}}));
+    EXPECT_EQ(errors(),
+              (std::vector<testing::SeenToast>{{kit::ToastKind::Error,
+                                                "Tolvex closed while opening the skin Crash last time, so it was "
+                                                "not opened again. Choose the skin on the Skins page to try it "
+                                                "again."}}));
     // A held-back skin that is no longer installed is forgotten.
     EXPECT_EQ(record().value("held_back", nlohmann::json()), (nlohmann::json{"Crash.wsz"}));
 }
+
+// A first read of storage.json that fails: the start cannot take the mark the last run left, and the run's
+// own marks and choices cannot be written. Once the store reads (on the timer, or at the next use of the
+// record), nothing kept is written over: the last run's skin is held back as at the start, with its
+// notice, unless the run marked that skin itself; the skin chosen again meanwhile is released; and the
+// run's current mark is the record's, on the disk at once.
+struct UnreadMarkCase {
+    const char* name;
+    bool marks_the_ended_skin;  // the run opens the skin of the last run's mark, and survives it
+    bool reads_at_next_use;     // else the timer reads it
+};
+
+void PrintTo(const UnreadMarkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const UnreadMarkCase UNREAD_MARK_CASES[] = {
+    {"read_by_the_timer", false, false},
+    {"read_at_the_next_mark", false, true},
+    {"the_run_opened_the_ended_skin_itself", true, false},
+};
+
+class UnreadSkinMark : public SkinStartMark, public ::testing::WithParamInterface<UnreadMarkCase> {};
+
+TEST_P(UnreadSkinMark, takes_the_runs_marks_over_the_kept_record_once_it_reads) {
+    const UnreadMarkCase& c = GetParam();
+    left_by_last_run("Crash.wsz", "start", {"Held.wsz", "Chosen.wsz"});
+    ASSERT_TRUE(framework::storage::flush_storage());
+    const nlohmann::json kept = on_disk();
+    framework::storage::install_storage(nullptr);  // the next start's store
+    persist::reset_for_tests();
+
+    tolvex::testing::FailingCalls calls;
+    calls.fail_named(framework::core::sys::Call::Open, std::string(framework::storage::FILE_NAME), EMFILE, 1000);
+    EXPECT_EQ(take_ended_skin(), std::nullopt) << "the start could not read the mark";
+    ASSERT_TRUE(calls.has_failed());
+    EXPECT_FALSE(is_held_back("Held.wsz"));
+    release_held_back("Chosen.wsz");
+    if (c.marks_the_ended_skin)
+        end_skin_run(mark_skin_run("Crash.wsz"));
+    std::uint64_t mark = mark_skin_run("Deck.wal");
+    EXPECT_EQ(on_disk(), kept) << "nothing kept is written over while it cannot be read";
+
+    calls.stop_failing();
+    if (c.reads_at_next_use)
+        mark = mark_skin_run("Next.wal");
+    else
+        m_clock.advance(persist::LONGEST_READ_AGAIN);
+    const std::string opening = c.reads_at_next_use ? "Next.wal" : "Deck.wal";
+    const nlohmann::json held =
+        c.marks_the_ended_skin ? nlohmann::json{"Held.wsz"} : nlohmann::json{"Held.wsz", "Crash.wsz"};
+    EXPECT_EQ(on_disk(), (nlohmann::json{{"opening", opening}, {"stage", "start"}, {"held_back", held}}))
+        << on_disk().dump();
+    EXPECT_EQ(is_held_back("Crash.wsz"), !c.marks_the_ended_skin);
+    EXPECT_FALSE(is_held_back("Chosen.wsz"));
+    if (c.marks_the_ended_skin)
+        EXPECT_TRUE(errors().empty());
+    else
+        EXPECT_EQ(errors(),
+                  (std::vector<testing::SeenToast>{{kit::ToastKind::Error,
+                                                    "Tolvex closed while opening the skin Crash last time, so it "
+                                                    "was not opened again. Choose the skin on the Skins page to "
+                                                    "try it again."}}));
+    end_skin_run(mark);
+    m_clock.run_until_idle();
+    EXPECT_EQ(on_disk(), (nlohmann::json{{"held_back", held}})) << on_disk().dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(SkinStartMark, UnreadSkinMark, ::testing::ValuesIn(UNREAD_MARK_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvex::skins
