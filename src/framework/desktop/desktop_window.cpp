@@ -1,11 +1,14 @@
 #include "framework/desktop/desktop_window.h"
 
+#include "framework/desktop/desktop_log.h"
 #include "framework/desktop/drag_area.h"
 #include "framework/desktop/window_registry.h"
 #include "framework/desktop/window_shape.h"
+#include "framework/log/log.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/context.h"
 #include "framework/reactive/effect.h"
+#include "framework/storage/storage.h"
 #include "framework/tasks/clock.h"
 #include "framework/tasks/executor.h"
 #include "framework/ui/element/element_kinds.h"
@@ -274,11 +277,14 @@ WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
                                        : centred_on_screen(wanted, screens, minimum),
                     false};
     bool restored = false;
-    if (d.keeps_placement)
-        if (auto kept = load_placement(d.id)) {
-            start = Placement{clamp_to_screens(kept->bounds, screens, minimum), kept->is_maximized};
+    if (d.keeps_placement) {
+        const KeptPlacement kept = read_kept_placement(d.id);
+        if (kept.placement) {
+            start = Placement{clamp_to_screens(kept.placement->bounds, screens, minimum), kept.placement->is_maximized};
             restored = true;
         }
+        window->m_is_kept_unread = kept.is_unread;
+    }
     window->m_kept = start;
     window->m_centring->on = d.size_to_content && !d.default_size && !d.default_position && !restored;
 
@@ -418,6 +424,8 @@ void DesktopWindow::watch_content_size() {
 void DesktopWindow::destroy() {
     if (!m_surface)
         return;
+    // First, so that no try it leaves for later outlives the window.
+    keep_placement();
     if (m_keep_timer) {
         if (tasks::Executor::try_current())
             tasks::cancel_call(*m_keep_timer);
@@ -428,7 +436,6 @@ void DesktopWindow::destroy() {
             tasks::cancel_call(*m_minimum_timer);
         m_minimum_timer.reset();
     }
-    keep_placement();
     ui::WindowSurface* surface = std::exchange(m_surface, nullptr);
     std::exchange(m_events, nullptr)->stop_watching();
     // This may run inside one of the window's own events (a press whose handler closes the window):
@@ -564,6 +571,27 @@ void DesktopWindow::keep_placement() {
     const Placement now = placement();
     if (now == m_kept || now.bounds.isEmpty())
         return;
+    if (m_is_kept_unread && read_kept_placement(m_declaration.id).is_unread) {
+        // The store refuses the write (so a flush tells that the move lives in memory only); m_kept stays
+        // the placement the window opened at, so the move is tried again.
+        (void)storage::storage().set(placement_key(m_declaration.id), placement_text(now));
+        if (!m_is_unread_logged)
+            log::warn(DESKTOP_LOG_TARGET, "window `" + m_declaration.id +
+                                              "`: the kept placement could not be read yet, so the new one is "
+                                              "kept once it can");
+        m_is_unread_logged = true;
+        if (tasks::Executor::try_current()) {
+            if (m_keep_timer)
+                tasks::cancel_call(*m_keep_timer);
+            m_keep_timer = tasks::call_at(tasks::clock().now() + m_unread_wait, [this] {
+                m_keep_timer.reset();
+                keep_placement();
+            });
+            m_unread_wait = std::min(m_unread_wait * 2, UNREAD_PLACEMENT_LONGEST);
+        }
+        return;
+    }
+    m_is_kept_unread = false;
     m_kept = now;
     save_placement(m_declaration.id, now);
 }

@@ -40,6 +40,10 @@ public:
     // A window made smaller than its minimum (no window manager keeps it) is put back this long after the
     // last such size, from the size it has by then.
     static constexpr std::chrono::milliseconds MINIMUM_QUIET{50};
+    // A move kept while the store cannot read the kept placement is tried again this long after, and twice
+    // as long after each try that still cannot read it, never longer than UNREAD_PLACEMENT_LONGEST.
+    static constexpr std::chrono::milliseconds UNREAD_PLACEMENT_WAIT{1000};
+    static constexpr std::chrono::milliseconds UNREAD_PLACEMENT_LONGEST{60'000};
     // How close to a frameless window's edge a press resizes it instead of reaching the content.
     static constexpr int RESIZE_GRIP = 6;
 
@@ -85,7 +89,10 @@ public:
 
     // The normal bounds (not maximised) and the maximised flag, as the window stands now.
     Placement placement() const;
-    // Writes the placement when the window keeps it and it differs from the one restored or last kept.
+    // Writes the placement when the window keeps it and it differs from the one restored or last kept. A
+    // kept placement the store could not read at the open is read again first: it stays on the disk unless
+    // the window was moved or resized since (the run's placement, the user's last word, wins then), and
+    // while it still cannot be read the write is tried again on a timer that backs off, and at the quit.
     void keep_placement();
 
 private:
@@ -114,6 +121,10 @@ private:
     WindowEvents* m_events = nullptr;  // a child of the surface, deleted with it
     Placement m_kept;
     std::optional<tasks::TimerId> m_keep_timer;
+    // The store could not read the kept placement at the open, and no read has found it since.
+    bool m_is_kept_unread = false;
+    bool m_is_unread_logged = false;
+    std::chrono::milliseconds m_unread_wait = UNREAD_PLACEMENT_WAIT;
     std::optional<tasks::TimerId> m_minimum_timer;  // the correction back to the minimum size
     bool m_is_closing = false;
     // A window sized by its content with no kept place is centred by its content's size, and again

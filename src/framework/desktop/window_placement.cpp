@@ -107,15 +107,23 @@ std::vector<QRect> available_screens() {
     return screens;
 }
 
-std::optional<Placement> load_placement(std::string_view window_id) {
-    const auto text = storage::storage().get(placement_key(window_id));
+KeptPlacement read_kept_placement(std::string_view window_id) {
+    std::optional<std::string> text;
+    const auto read =
+        storage::storage().read(placement_key(window_id), [&text](std::string_view kept) { text.emplace(kept); });
+    if (read == storage::ReadResult::Unreadable)
+        return KeptPlacement{std::nullopt, true};
     if (!text)
-        return std::nullopt;
+        return {};
     auto placement = read_placement(*text);
     if (!placement)
         log::warn(DESKTOP_LOG_TARGET,
                   "window `" + std::string(window_id) + "`: the kept placement is unreadable, ignored");
-    return placement;
+    return KeptPlacement{placement, false};
+}
+
+std::optional<Placement> load_placement(std::string_view window_id) {
+    return read_kept_placement(window_id).placement;
 }
 
 void save_placement(std::string_view window_id, const Placement& placement) {

@@ -3,7 +3,8 @@
 // "kyv.window:" + the window's identifier as {"x":..,"y":..,"width":..,"height":..,"maximized":..}, and
 // put back at the next start inside a screen that is there now: after a monitor was unplugged a
 // frameless window restored off-screen could never be reached again.
-// Pure functions, except load_placement and save_placement, which use the storage (engine thread).
+// Pure functions, except read_kept_placement, load_placement and save_placement, which use the storage
+// (engine thread).
 
 #include <QRect>
 #include <QSize>
@@ -41,6 +42,15 @@ struct Placement {
 
 // The available rectangles of the screens there are now, the primary one first.
 [[nodiscard]] std::vector<QRect> available_screens();
+
+// What the storage holds of a window's placement: the placement, or none (nothing kept, or a text that is
+// no placement, logged); `is_unread` when the store could not read the kept text this time (it stays
+// kept, and the store refuses to write the key until a read finds it).
+struct KeptPlacement {
+    std::optional<Placement> placement;
+    bool is_unread = false;
+};
+[[nodiscard]] KeptPlacement read_kept_placement(std::string_view window_id);
 
 // The stored placement of a window; an unreadable text is logged once and counts as none.
 [[nodiscard]] std::optional<Placement> load_placement(std::string_view window_id);

@@ -1,6 +1,7 @@
 // Desktop windows on the offscreen platform: the declaration's title, sizes and hooks, the close request
 // and Escape, the state reports, the placement kept across opens and clamped to the screens, the
-// window context, drag areas of frameless windows, and the module registry the launcher mounts from.
+// window context, drag areas of frameless windows, and the module registry the launcher mounts from; a
+// kept placement the store could not read at the open, which stays unless the window moved meanwhile.
 
 #include "desktop_window_fixture.h"
 #include "framework/desktop/drag_area.h"
@@ -11,10 +12,13 @@
 #include "framework/reactive/context.h"
 #include "framework/storage/memory_storage.h"
 #include "framework/storage/storage.h"
+#include "framework/storage/store_file.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/window/window_surface.h"
+#include "support/failing_calls.h"
+#include "support/temp_folder.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace framework::desktop {
@@ -348,6 +353,74 @@ TEST_F(DesktopWindowTest, an_unreadable_kept_placement_is_ignored_with_a_warning
     EXPECT_TRUE(log.contains(framework::log::Level::Warn, "framework::desktop",
                              "window `kept`: the kept placement is unreadable, ignored"));
 }
+
+// A first read of storage.json that fails at the open: the window opens where its declaration says, and
+// what the disk keeps is written over only by a move of the run, once the store reads (on the retry timer
+// or when the window goes), never by the place the window fell back on.
+struct UnreadPlacementCase {
+    const char* name;
+    bool is_moved;
+    bool reads_at_the_close;  // else on the retry timer
+};
+
+void PrintTo(const UnreadPlacementCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const UnreadPlacementCase UNREAD_PLACEMENT_CASES[] = {
+    {"unmoved_keeps_the_kept_placement", false, true},
+    {"a_move_wins_on_the_retry_timer", true, false},
+    {"a_move_wins_when_the_window_goes", true, true},
+};
+
+class UnreadPlacement : public DesktopWindowTest, public ::testing::WithParamInterface<UnreadPlacementCase> {};
+
+TEST_P(UnreadPlacement, a_kept_placement_the_store_could_not_read_gives_way_only_to_a_move) {
+    const UnreadPlacementCase& c = GetParam();
+    const tolvex::testing::ScopedDataFolder data;
+    storage::install_storage(nullptr);
+    const QRect screen = available_screens().front();
+    const Placement kept{QRect(screen.topLeft() + QPoint(40, 30), QSize(260, 190)), false};
+    save_placement("kept", kept);
+    ASSERT_TRUE(storage::flush_storage());
+    storage::install_storage(nullptr);  // the next start's store
+    auto declaration = plain("kept");
+    declaration.keeps_placement = true;
+    declaration.title_bar.platform_title_bar_hidden = true;
+    declaration.default_position = screen.topLeft() + QPoint(5, 6);
+
+    const QRect moved(screen.topLeft() + QPoint(70, 80), QSize(250, 180));
+    {
+        tolvex::testing::FailingCalls calls;
+        calls.fail_named(core::sys::Call::Open, std::string(storage::FILE_NAME), EMFILE, 1000);
+        const WindowHandle window = open(declaration);
+        ASSERT_TRUE(calls.has_failed());
+        EXPECT_EQ(window->widget()->geometry().topLeft(), screen.topLeft() + QPoint(5, 6));
+        if (c.is_moved)
+            window->widget()->setGeometry(moved);
+        m_harness.advance(DesktopWindow::PLACEMENT_QUIET + DesktopWindow::UNREAD_PLACEMENT_WAIT);
+        calls.stop_failing();
+        if (c.reads_at_the_close) {
+            m_owner.dispose();
+            m_harness.settle();
+        } else {
+            m_harness.advance(DesktopWindow::UNREAD_PLACEMENT_LONGEST);
+        }
+    }
+    const Placement expected = c.is_moved ? Placement{moved, false} : kept;
+    EXPECT_EQ(read_kept_placement("kept").placement, expected);
+    ASSERT_TRUE(storage::flush_storage());
+    m_owner.dispose();
+    m_harness.settle();
+    storage::install_storage(nullptr);
+    EXPECT_EQ(open(declaration)->widget()->geometry(), expected.bounds) << "at the next start";
+    m_owner.dispose();
+    m_harness.settle();
+    storage::install_storage(m_storage);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopWindowTest, UnreadPlacement, ::testing::ValuesIn(UNREAD_PLACEMENT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ClampCase {
     const char* name;
