@@ -2,9 +2,10 @@
 // The live state of the modern skin player: the skin's engine, the skin's id, the per-object view signals
 // of the objects on screen, the render caches (images, hit regions and the skin's registered font
 // families), the list of windows to show and the bytes they may take, the owner the host ran under, its
-// generation, and the writer of the scripts' stored values. One state per engine thread, in MODERN_HOST
-// behind a borrow check: every user takes it only when it is free and does nothing otherwise (the work is
-// dropped, not queued; the next update catches up).
+// generation, the writer of the scripts' stored values and, while the kept ones wait for a read, the
+// scripts' changes to them. One state per engine thread, in MODERN_HOST behind a borrow check: every user
+// takes it only when it is free and does nothing otherwise (the work is dropped, not queued; the next
+// update catches up).
 // Engine thread only.
 
 #include "framework/reactive/borrow_cell.h"
@@ -64,6 +65,8 @@ struct ModernHostState {
     // that a window was not made for want of them.
     std::uint64_t window_bytes_room = wal::archive::MAX_SKIN_IMAGES_BYTES;
     bool told_window_not_made = false;
+    // While the skin's kept values wait for a read: the scripts' changes of the run, laid over them then.
+    std::shared_ptr<UnreadScriptStore> unread_store;
 };
 
 using HostCell = framework::reactive::BorrowCell<std::optional<ModernHostState>>;

@@ -13,6 +13,7 @@
 #include "pages/modern/player_snapshot_feed.h"
 #include "pages/modern/skin_fonts.h"
 #include "pages/modern/skin_windows.h"
+#include "persist/unread_records.h"
 #include "settings/settings_store.h"
 #include "skins/library/skin_start_mark.h"
 #include "skins/library/skins_store.h"
@@ -69,12 +70,48 @@ std::string optional_text_debug(std::string_view text) {
 
 namespace {
 
+// The skin's kept values the store could not read at the mount, read again: the scripts' changes of the
+// run laid over them go to the engine and to the disk at once.
+bool read_values_again(std::uint64_t generation) {
+    bool is_read = false;
+    std::shared_ptr<ScriptStoreWriter> writer;
+    std::string text;
+    const bool ran = with_host_state([&](ModernHostState& host) {
+        if (host.generation != generation || !host.unread_store) {
+            is_read = true;
+            return;
+        }
+        std::optional<ScriptStore> kept = read_kept_script_store(host.skin_id);
+        if (!kept)
+            return;
+        wal::engine::SkinEngine& engine = host.engine;
+        host.unread_store->step(engine.script_store, engine.store_dirty);
+        engine.script_store = host.unread_store->laid_over(std::move(*kept), engine.script_store);
+        engine.store_bytes_known = false;
+        engine.store_dirty = false;
+        host.unread_store.reset();
+        writer = host.store_writer;
+        text = script_store_text(engine.script_store);
+        is_read = true;
+    });
+    // A cell in use is read again later; a host that is gone took its record with it.
+    if (!ran || !is_read)
+        return false;
+    if (writer) {
+        writer->changed(std::move(text));
+        writer->flush();
+    }
+    return true;
+}
+
 Element mount_modern_skin(const skins::ModernSkinRef& skin) {
     // The skin's building and first ticks are its own work: a program that ends meanwhile holds it back.
     const std::uint64_t run_mark = skins::mark_skin_run(skin->file);
     auto access = std::make_shared<const wal::engine::builder::ModelSkinAccess>(skin->skin);
     wal::engine::SkinEngine engine = wal::engine::new_skin_engine(std::move(access), fw::tasks::clock());
-    engine.script_store = load_script_store(skin->file);
+    std::optional<ScriptStore> kept = read_kept_script_store(skin->file);
+    const bool is_unread = !kept;
+    engine.script_store = kept ? std::move(*kept) : ScriptStore{};
     // The scripts hear only of what changes after the mount.
     engine.last_player = build_player_snapshot();
 
@@ -92,14 +129,18 @@ Element mount_modern_skin(const skins::ModernSkinRef& skin) {
     // The host before this one (another skin) goes here, before this skin's objects are built.
     install_host_state(std::move(state));
 
-    (void)with_host_state([](ModernHostState& host) {
+    (void)with_host_state([is_unread](ModernHostState& host) {
         host.engine.now_ms = fw::tasks::clock().framework_ms();
         wal::engine::builder::build_gui_objects(host.engine);
+        if (is_unread)
+            host.unread_store = std::make_shared<UnreadScriptStore>(host.engine.script_store);
         if (!host.engine.errors.empty())
             fw::log::info(MODERN_LOG_TARGET,
                           "wal: " + std::to_string(host.engine.errors.size()) +
                               " script errors, first: " + optional_text_debug(host.engine.errors.front()));
     });
+    if (is_unread)
+        persist::await_record({script_store_key(skin->file)}, [generation] { return read_values_again(generation); });
     modern_page_wiring();
 
     spawn_font_task(collect_skin_fonts(*skin->skin), generation);

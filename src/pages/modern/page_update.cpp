@@ -67,6 +67,8 @@ void modern_page_wiring() {
             work.windows_signal = state.windows;
         }
         work.actions = std::exchange(engine.pending_actions, {});
+        if (state.unread_store)
+            state.unread_store->step(engine.script_store, engine.store_dirty);
         if (engine.store_dirty) {
             engine.store_dirty = false;
             work.store_text = script_store_text(engine.script_store);

@@ -11,17 +11,46 @@ namespace tolvex::pages::modern {
 
 namespace fw = framework;
 
-ScriptStore load_script_store(std::string_view skin_id) {
+std::optional<ScriptStore> read_kept_script_store(std::string_view skin_id) {
     const std::string key = script_store_key(skin_id);
-    const auto stored = fw::storage::storage().get(key);
-    if (!stored)
-        return {};
-    auto store = read_script_store(*stored);
-    if (!store) {
-        fw::log::warn(PERSIST_LOG_TARGET, "storage `" + key + "` is unreadable: " + store.error());
-        return {};
+    std::optional<std::expected<ScriptStore, std::string>> store;
+    const auto read =
+        fw::storage::storage().read(key, [&store](std::string_view text) { store.emplace(read_script_store(text)); });
+    if (read == fw::storage::ReadResult::Unreadable)
+        return std::nullopt;
+    if (!store)
+        return ScriptStore{};
+    if (!*store) {
+        fw::log::warn(PERSIST_LOG_TARGET, "storage `" + key + "` is unreadable: " + store->error());
+        return ScriptStore{};
     }
-    return std::move(*store);
+    return std::move(**store);
+}
+
+ScriptStore load_script_store(std::string_view skin_id) {
+    return read_kept_script_store(skin_id).value_or(ScriptStore{});
+}
+
+void UnreadScriptStore::step(const ScriptStore& now, bool is_changed) {
+    if (now == m_seen)
+        return;
+    for (const auto& [name, value] : now) {
+        const auto seen = m_seen.find(name);
+        // A default only ever comes in for a value that is missing; it never changes one.
+        if (seen == m_seen.end() ? is_changed : seen->second != value)
+            m_changed.insert(name);
+    }
+    m_seen = now;
+}
+
+ScriptStore UnreadScriptStore::laid_over(ScriptStore kept, const ScriptStore& now) const {
+    for (const auto& [name, value] : now) {
+        if (m_changed.contains(name))
+            kept.insert_or_assign(name, value);
+        else
+            kept.try_emplace(name, value);
+    }
+    return kept;
 }
 
 ScriptStoreWriter::ScriptStoreWriter(std::string skin_id, fw::reactive::Owner owner)
@@ -57,7 +86,11 @@ void ScriptStoreWriter::flush() {
 void ScriptStoreWriter::write(std::string text) {
     m_last_write = fw::tasks::clock().now();
     if (auto set = fw::storage::storage().set(m_key, std::move(text)); !set) {
-        fw::log::error(PERSIST_LOG_TARGET, "storage `" + m_key + "`: " + set.error().text);
+        // Refused for a kept text not read yet, every write meets the same refusal until a read finds it.
+        const bool is_unread = set.error().kind == fw::storage::SetError::Kind::Unread;
+        if (!is_unread || !m_unread_logged)
+            fw::log::error(PERSIST_LOG_TARGET, "storage `" + m_key + "`: " + set.error().text);
+        m_unread_logged = m_unread_logged || is_unread;
         return;
     }
     m_refusal_logged = false;

@@ -1,11 +1,18 @@
 // The scripts' stored values: the stored text read leniently and written compactly, unreadable and
 // oversized values logged and ignored, writes at most once a second with the last change always written
-// (also when the host ends, so a restart finds it), and an oversized store refused with one log line.
+// (also when the host ends, so a restart finds it), an oversized store refused with one log line, and kept
+// values the store could not read at the mount, which come back under the scripts' changes once it reads.
 
 #include "pages/modern/script_store.h"
 
+#include "framework/storage/store_file.h"
 #include "modern_host_fixture.h"
 #include "pages/modern/page_update.h"
+#include "persist/unread_records.h"
+#include "support/failing_calls.h"
+#include "support/temp_folder.h"
+
+#include <cerrno>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -146,6 +153,66 @@ TEST_F(ScriptStoreHost, an_oversized_store_is_refused_with_one_log_line_and_stor
     on_host([](ModernHostState& state) { state.engine.script_store.erase("big"); });
     change("small", "2");
     EXPECT_EQ(stored("wal-store-deck.wal"), R"({"small":"2"})");
+}
+
+// A failed first read of storage.json at the mount: the scripts start with none of their kept values, and
+// the store refuses their writes. Once it reads, a default a script declared for a value it found missing
+// does not replace the kept one, a value the scripts set does, and the kept values they left alone come
+// back into the engine, which writes them at once.
+TEST_F(ScriptStoreHost, kept_values_the_store_could_not_read_come_back_under_the_scripts_changes) {
+    const tolvex::testing::ScopedDataFolder data;
+    fw::storage::install_storage(nullptr);
+    const std::string key = "wal-store-deck.wal";
+    ASSERT_TRUE(fw::storage::storage().set(key, R"({"chosen":"kept","option":"kept","other":"kept"})").has_value());
+    ASSERT_TRUE(fw::storage::flush_storage());
+    fw::storage::install_storage(nullptr);  // the next start's store
+    persist::reset_for_tests();
+    const auto expect_values = [](const ModernHostState& state) {
+        const ScriptStore& values = state.engine.script_store;
+        EXPECT_EQ(values.at("chosen"), "set");
+        EXPECT_EQ(values.at("new"), "set");
+        EXPECT_EQ(values.at("option"), "kept") << "a default does not replace a kept value";
+        EXPECT_EQ(values.at("other"), "kept");
+    };
+    {
+        tolvex::testing::FailingCalls calls;
+        calls.fail_named(fw::core::sys::Call::Open, std::string(fw::storage::FILE_NAME), EMFILE, 1000);
+        mount_host(modern_skin("deck.wal", THREE_CONTAINERS));
+        ASSERT_TRUE(calls.has_failed());
+        on_host([](ModernHostState& state) { EXPECT_FALSE(state.engine.script_store.contains("other")); });
+        // A default comes in as a script declares it: the store does not count as changed.
+        on_host([](ModernHostState& state) { state.engine.script_store["option"] = "default"; });
+        modern::modern_page_wiring();
+        change("chosen", "set");
+        h.advance(modern::SCRIPT_STORE_WRITE_GAP);
+        change("new", "set");
+        calls.stop_failing();
+        h.advance(persist::LONGEST_READ_AGAIN);
+    }
+    on_host(expect_values);
+    const auto text = fw::storage::storage().get(key);
+    ASSERT_TRUE(text.has_value());
+    const auto written = modern::read_script_store(*text);
+    ASSERT_TRUE(written.has_value()) << *text;
+    on_host([&written](ModernHostState& state) { EXPECT_EQ(*written, state.engine.script_store); });
+    unmount_host();
+    ASSERT_TRUE(fw::storage::flush_storage());
+    fw::storage::install_storage(nullptr);
+    mount_host(modern_skin("deck.wal", THREE_CONTAINERS));
+    on_host(expect_values);
+    unmount_host();
+    fw::storage::install_storage(m_counting);
+}
+
+TEST(UnreadScriptStoreSteps, a_default_fills_only_a_missing_value_and_a_set_one_wins) {
+    modern::UnreadScriptStore run(ScriptStore{{"loaded", "default"}});
+    run.step({{"loaded", "default"}, {"declared", "default"}}, false);
+    run.step({{"loaded", "set"}, {"declared", "default"}, {"added", "set"}}, true);
+    EXPECT_EQ(run.laid_over({{"loaded", "kept"}, {"declared", "kept"}, {"added", "kept"}, {"alone", "kept"}},
+                            {{"loaded", "set"}, {"declared", "default"}, {"added", "set"}}),
+              (ScriptStore{{"loaded", "set"}, {"declared", "kept"}, {"added", "set"}, {"alone", "kept"}}));
+    EXPECT_EQ(run.laid_over({}, {{"loaded", "set"}, {"declared", "default"}}),
+              (ScriptStore{{"loaded", "set"}, {"declared", "default"}}));
 }
 
 }  // namespace
