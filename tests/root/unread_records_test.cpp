@@ -1,10 +1,12 @@
 // Kept records a start could not read, through the root as the launcher mounts it and the store's fault
 // seam: the queue and its position are one record, so while either cannot be read neither changes on the
 // disk, and both come back once they read; settings a failed first read of storage.json put at their
-// defaults come back once a read succeeds, with the changes the user made meanwhile laid over them.
+// defaults come back once a read succeeds, with the changes the user made meanwhile laid over them; the
+// main window's place, moved while its kept one could not be read, is kept by the quit once the disk reads.
 
 #include "persist/unread_records.h"
 
+#include "framework/desktop/desktop_window.h"
 #include "framework/storage/store_file.h"
 #include "persist/kept_json.h"
 #include "player/store/pending_state.h"
@@ -13,6 +15,7 @@
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "support/failing_calls.h"
+#include "windows/window_store.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,40 @@ TEST_F(UnreadRecords, the_quit_reads_a_waiting_record_once_more_and_writes_the_r
     start();
     EXPECT_EQ(ids_of(player::use_player().queue.get_untracked()), ids_of(own));
     EXPECT_EQ(player::use_player().position_ms.get_untracked(), 8'000u);
+}
+
+// The main window's kept place could not be read at the start: the window opens where it opens first, the
+// user moves it, and a disk that reads again only as the program quits gets the move; a start whose window
+// is not moved leaves the kept place as it was.
+TEST_F(UnreadRecords, the_quit_keeps_the_main_windows_move_over_a_place_not_read_at_the_start) {
+    const auto main_window = [] {
+        const auto window = windows::read_window_handle(windows::use_windows_store());
+        EXPECT_TRUE(window && window->is_open());
+        return (*window)->widget();
+    };
+    start();
+    const QRect kept(main_window()->geometry().topLeft() + QPoint(10, 20), QSize(700, 600));
+    main_window()->setGeometry(kept);
+    run().harness().advance(framework::desktop::DesktopWindow::PLACEMENT_QUIET);
+    stop();
+
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "moved" : "not moved");
+        m_calls.fail_named(Call::Open, std::string(storage::FILE_NAME), EMFILE, UNTIL_STOPPED);
+        start();
+        ASSERT_TRUE(m_calls.has_failed());
+        EXPECT_NE(main_window()->geometry(), kept) << "the start could not read the kept place";
+        const QRect moved(kept.topLeft() + QPoint(30, 40), QSize(640, 560));
+        if (moves)
+            main_window()->setGeometry(moved);
+        run().harness().advance(framework::desktop::DesktopWindow::PLACEMENT_QUIET);
+        m_calls.stop_failing();
+        run().life().run_quit_hooks();
+        stop();
+        start();
+        EXPECT_EQ(main_window()->geometry(), moves ? moved : kept);
+        stop();
+    }
 }
 
 // A failed first read of storage.json: every record reads as not read now; the settings come back once a
