@@ -184,16 +184,7 @@ TEST_P(UnsafeDataFolder, stops_the_program_with_a_clear_message) {
     const unsigned long dialog = m_apps.start(*s_x, environment);
     ASSERT_NE(dialog, 0u) << "no dialog came up: " << m_apps.output();
     EXPECT_TRUE(m_apps.wait_for_output("Tolvex cannot start: " + says + "\n")) << m_apps.output();
-    // Closed as a user would; the key is pressed again until the dialog has taken it.
-    int code = -1;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            (void)s_x->xdotool({"windowfocus", "--sync", std::to_string(dialog), "key", "Return"});
-            code = m_apps.wait_for_exit(500ms);
-            return code != -1;
-        },
-        15s))
-        << m_apps.output();
+    const int code = m_apps.answer_dialog(*s_x, dialog, 15s);
     EXPECT_EQ(code, 1) << m_apps.output();
     EXPECT_TRUE(std::filesystem::is_empty(target)) << "nothing was written into the folder";
     EXPECT_TRUE(s_x->windows_named("Tolvex").empty());

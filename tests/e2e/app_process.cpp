@@ -141,6 +141,20 @@ int AppProcesses::wait_for_exit(std::chrono::milliseconds limit) {
     return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
 }
 
+int AppProcesses::answer_dialog(const XSession& x, unsigned long window, std::chrono::milliseconds limit) {
+    using namespace std::chrono_literals;
+    // A key pressed before the dialog has the focus is lost, so the key comes again until the run ends.
+    int code = -1;
+    (void)wait_for(
+        [&] {
+            (void)x.xdotool({"windowfocus", "--sync", std::to_string(window), "key", "Return"});
+            code = wait_for_exit(500ms);
+            return code != -1;
+        },
+        limit);
+    return code;
+}
+
 long long AppProcesses::process_id() const {
     return m_apps.empty() ? 0 : m_apps.back()->processId();
 }

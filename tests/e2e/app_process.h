@@ -65,6 +65,9 @@ public:
     // Waits for the last run to end by itself: its exit code (-1 for a crash, or when it still runs after
     // `limit`, a safety bound).
     int wait_for_exit(std::chrono::milliseconds limit);
+    // Closes the last run's dialog `window` as a user would, pressing Return on it until the run has
+    // taken it and ended: its exit code (-1 when it still runs after `limit`).
+    int answer_dialog(const XSession& x, unsigned long window, std::chrono::milliseconds limit);
     // The process id of the last run; 0 when none is running.
     long long process_id() const;
     // The last run's output so far, read as it comes.

@@ -151,16 +151,7 @@ TEST_F(DiskEndToEnd, a_data_folder_that_cannot_be_made_is_told_in_a_dialog) {
     const std::string says =
         "Tolvex cannot start: cannot create the folder " + data.string() + ": Read-only file system";
     EXPECT_TRUE(m_apps.wait_for_output(says)) << m_apps.output();
-    // Closed as a user would; the key is pressed again until the dialog has taken it.
-    int code = -1;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            (void)s_x->xdotool({"windowfocus", "--sync", std::to_string(dialog), "key", "Return"});
-            code = m_apps.wait_for_exit(500ms);
-            return code != -1;
-        },
-        15s))
-        << m_apps.output();
+    const int code = m_apps.answer_dialog(*s_x, dialog, 15s);
     EXPECT_EQ(code, 1) << m_apps.output();
 }
 
