@@ -50,6 +50,7 @@ void draw_bars(const EffectCanvas& e) {
 void draw_scope(const EffectCanvas& e) {
     const AnalysisFrame& f = e.frame();
     e.c.set_line_cap(canvas::LineCap::Round);
+    e.c.set_line_join(canvas::LineJoin::Round);
     e.c.set_fill_style(Colour::from_rgba(0xFFFFFF0F));
     e.c.fill_rect(0, e.h / 2.0f, e.w, 1);
     const std::size_t n = f.wave.size() >= 3 ? f.wave.size() : 2;

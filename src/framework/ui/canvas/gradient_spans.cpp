@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace framework::ui::canvas {
 
@@ -110,6 +112,47 @@ void look_up(const std::uint32_t* __restrict table, int length, std::uint32_t* _
         for (int i = 0; i < count; ++i)
             out[from + i] = table[indices[i]];
     }
+}
+
+// The places of a glow's pixels over a whole image, by the glow's centre and radius, the transform
+// from device pixels and the image's size.
+struct PlacesKey {
+    std::array<double, 9> geometry{};
+    int width = 0;
+    int height = 0;
+    bool operator==(const PlacesKey&) const = default;
+};
+using Places = std::vector<std::uint16_t>;
+
+// The few kept (a layer drawn in two strips keeps one each), the last used first.
+constexpr std::size_t KEPT_PLACES = 4;
+
+class PlacesStore {
+public:
+    std::shared_ptr<const Places> find(const PlacesKey& key) {
+        const std::scoped_lock held(m_lock);
+        const auto found =
+            std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& entry) { return entry.first == key; });
+        if (found == m_kept.end())
+            return nullptr;
+        std::rotate(m_kept.begin(), found, found + 1);
+        return m_kept.front().second;
+    }
+    void keep(const PlacesKey& key, std::shared_ptr<const Places> places) {
+        const std::scoped_lock held(m_lock);
+        if (m_kept.size() >= KEPT_PLACES)
+            m_kept.pop_back();
+        m_kept.insert(m_kept.begin(), {key, std::move(places)});
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<PlacesKey, std::shared_ptr<const Places>>> m_kept;
+};
+
+PlacesStore& places_store() {
+    static PlacesStore store;
+    return store;
 }
 
 }  // namespace
@@ -217,6 +260,57 @@ void GradientSpans::fetch(int x, int y, int length, std::uint32_t* out) const {
         const auto at = static_cast<float>(from);
         radial_places(rx + sx * at, ry + sy * at, sx, sy, scale, count, indices);
     });
+}
+
+}  // namespace framework::ui::canvas
+
+namespace framework::ui::canvas {
+
+void GradientSpans::fill_image(std::uint32_t* bits, std::ptrdiff_t stride, int width, int height) const {
+    const auto row_of = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(bits) + static_cast<std::ptrdiff_t>(y) * stride);
+    };
+    if (m_kind != Kind::Radial || width <= 0 || height <= 0) {
+        for (int y = 0; y < height; ++y)
+            fetch(0, y, width, row_of(y));
+        return;
+    }
+    const QTransform& m = m_to_user;
+    const PlacesKey key{{m_centre_x, m_centre_y, m_radius, m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()},
+                        width,
+                        height};
+    std::shared_ptr<const Places> places = places_store().find(key);
+    if (!places) {
+        // Each pixel's place as fetch works it out, narrowed to the table's 1024 entries.
+        auto made = std::make_shared<Places>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const auto scale = static_cast<float>((TABLE_SIZE - 1) / m_radius);
+        std::vector<int> indices(static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            const double ux = m.m11() * 0.5 + m.m21() * (y + 0.5) + m.dx();
+            const double uy = m.m12() * 0.5 + m.m22() * (y + 0.5) + m.dy();
+            const auto rx = static_cast<float>(ux - m_centre_x);
+            const auto ry = static_cast<float>(uy - m_centre_y);
+            const auto sx = static_cast<float>(m.m11());
+            const auto sy = static_cast<float>(m.m12());
+            for (int from = 0; from < width; from += CHUNK) {
+                const int count = std::min(CHUNK, width - from);
+                const auto at = static_cast<float>(from);
+                radial_places(rx + sx * at, ry + sy * at, sx, sy, scale, count, indices.data() + from);
+            }
+            std::uint16_t* out = made->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+            for (int x = 0; x < width; ++x)
+                out[x] = static_cast<std::uint16_t>(indices[static_cast<std::size_t>(x)]);
+        }
+        places = made;
+        places_store().keep(key, std::move(made));
+    }
+    const std::uint32_t* table = m_table->data();
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* __restrict out = row_of(y);
+        const std::uint16_t* __restrict in = places->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x)
+            out[x] = table[in[x]];
+    }
 }
 
 }  // namespace framework::ui::canvas

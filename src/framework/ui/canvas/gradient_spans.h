@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,12 @@ public:
 
     // The premultiplied colours of device pixels x ... x + length - 1 of row y.
     void fetch(int x, int y, int length, std::uint32_t* out) const;
+
+    // The colours of every pixel of a width × height image from its corner, row by row (stride in bytes).
+    // A glow's places are kept between calls (shared by the threads, a few images' worth): an effect's
+    // background lies where it lay from frame to frame while its colours change, so only the look-ups
+    // are made again. The colours are those fetch gives.
+    void fill_image(std::uint32_t* bits, std::ptrdiff_t stride, int width, int height) const;
 
     // Whether every pixel of a row has the same colour (a linear gradient across the rows, such as a
     // bar's): a span is then blended as one colour.

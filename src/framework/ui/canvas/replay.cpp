@@ -7,6 +7,7 @@
 #include "framework/ui/canvas/overloaded.h"
 #include "framework/ui/canvas/path_builder.h"
 #include "framework/ui/canvas/qt_paint.h"
+#include "framework/ui/canvas/round_stroke.h"
 #include "framework/ui/canvas/shadow.h"
 #include "framework/ui/canvas/solid_fill.h"
 #include "framework/ui/canvas/sprite_stamp.h"
@@ -716,12 +717,13 @@ private:
         };
         const std::vector<QPainterPath> shapes = split_shapes(path);
         if (shapes.empty() && is_long_polyline(path) && !is_hairline(m_painter, pen)) {
-            // Stroked tile by tile, each from the segments near it (see stroke_tiles.h); the shadow
-            // takes bounds that need no outline of the whole line.
+            // With round joins and caps, rasterised by distance (see round_stroke.h); else stroked tile by
+            // tile, each from the segments near it (see stroke_tiles.h). The shadow takes bounds that need
+            // no outline of the whole line.
             paint(
                 polyline_stroke_bounds(path, pen),
                 [&](QPainter& p) {
-                    if (!stroke_in_tiles(p, path, pen))
+                    if (!stroke_round_polyline(p, path, pen) && !stroke_in_tiles(p, path, pen))
                         p.strokePath(path, pen);
                 },
                 key, nullptr,

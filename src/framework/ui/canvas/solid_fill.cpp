@@ -402,6 +402,10 @@ bool fill_whole_image(QPainter& painter, const QRectF& rect, const QBrush& brush
         return false;
     // Over transparent pixels at full coverage, source-over leaves the source itself.
     const int width = image->width();
+    if (set_up == BlendSetUp::Ready && gradient && !gradient->is_uniform_along_rows()) {
+        gradient->fill_image(reinterpret_cast<std::uint32_t*>(blend.bits), blend.stride, width, image->height());
+        return true;
+    }
     for (int y = 0; y < image->height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(blend.bits + static_cast<qsizetype>(y) * blend.stride);
         if (set_up == BlendSetUp::PaintsNothing)
