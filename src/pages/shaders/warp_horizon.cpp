@@ -147,9 +147,12 @@ vec4 shade(vec2 uv) {
     vec3 dusk = brand(0.5) * 0.32;
     vec3 colour = mix(dusk, vec3(0.006, 0.002, 0.02), smooth_step(0.0, 0.45, above)) +
                   brand(0.0) * 0.05 * smooth_step(0.6, 0.1, above);
-    float cloud = smooth_step(0.45, 0.85, fbm2(vec2(1.6 * p.x + 0.01 * t, 5.0 * above) * vec2(1.5, 2.5), 5)) *
-                  smooth_step(0.0, 0.08, above) * smooth_step(0.5, 0.15, above);
-    colour += neon(0.5) * 0.35 * cloud;
+    // The clouds lie in a band above the horizon; elsewhere their noise would be multiplied by zero.
+    if (above > 0.0 && above < 0.5) {
+        float cloud = smooth_step(0.45, 0.85, fbm2(vec2(1.6 * p.x + 0.01 * t, 5.0 * above) * vec2(1.5, 2.5), 5)) *
+                      smooth_step(0.0, 0.08, above) * smooth_step(0.5, 0.15, above);
+        colour += neon(0.5) * 0.35 * cloud;
+    }
     vec2 sg = p * 90.0;
     vec2 star_cell = floor(sg);
     if (hash12(star_cell) > 0.965) {
@@ -172,7 +175,27 @@ vec4 shade(vec2 uv) {
     if (ray.y < 0.45) {
         float dist = 0.1;
         bool hit = false;
-        for (int i = 0; i < 180; ++i) {
+        bool ended = false;
+        int i = 0;
+        // While the ray is over the road, the land under it is flat (terrain() is 0 there): the same
+        // steps without the land's look-ups, which the pixels beside it in a block would wait for.
+        for (; i < 180; ++i) {
+            vec3 at = eye + ray * dist;
+            float column = floor(at.x / CELL);
+            if (column < -ROAD || column > ROAD - 1.0)
+                break;
+            float d = at.y;
+            if (d < 0.0015 * dist) {
+                hit = true;
+                break;
+            }
+            dist += max(0.5 * d, 0.004 * dist + 0.01);
+            if (dist > 420.0 || (ray.y > 0.0 && at.y > 40.0)) {
+                ended = true;
+                break;
+            }
+        }
+        for (; i < 180 && !hit && !ended; ++i) {
             vec3 at = eye + ray * dist;
             float d = at.y - terrain(at.x, at.z);
             if (d < 0.0015 * dist) {
