@@ -4,6 +4,7 @@
 #include "pages/visuals/effect_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -26,16 +27,16 @@ void draw_radial(const EffectCanvas& e) {
     const float m = std::min(e.w, e.h);
     const float cx = e.w / 2.0f;
     const float cy = e.h / 2.0f;
-    e.c.save();
-    e.c.set_line_cap(canvas::LineCap::Round);
-    e.c.set_shadow_colour(e.brand(0.3f, 1.0f, 0.6f, 0.8f));
-    e.c.set_shadow_blur(std::max(0.0f, 10.0f + 14.0f * f.beat));
-    e.c.set_shadow_offset(0, 0);
     const float radius = m * (0.17f + 0.03f * f.bass + 0.015f * f.beat);
     const float r1 = 1.08f * radius;
     const float gap = 0.012f * m;
     const float turn = 0.08f * f.clock;
     const float line = std::max(2.0f, 1.08f * radius * TAU / 128.0f * 0.55f);
+    struct Spoke {
+        float x0, y0, x1, y1;
+        int band;
+    };
+    std::array<Spoke, 128> spokes{};
     for (int j = 0; j < 128; ++j) {
         const int i = j < 64 ? j : 127 - j;
         const auto index = static_cast<std::size_t>(i);
@@ -44,11 +45,33 @@ void draw_radial(const EffectCanvas& e) {
         const float ex = std::cos(theta);
         const float ey = std::sin(theta);
         const float length = 0.26f * m * v;
-        e.c.set_stroke_style(e.brand(static_cast<float>(i) / 64.0f, 0.95f, 0.62f, 0.95f));
-        e.c.set_line_width(line);
+        spokes[static_cast<std::size_t>(j)] = {cx + r1 * ex, cy + r1 * ey, cx + (r1 + gap + length) * ex,
+                                               cy + (r1 + gap + length) * ey, i};
+    }
+    e.c.save();
+    e.c.set_line_cap(canvas::LineCap::Round);
+    e.c.set_line_join(canvas::LineJoin::Round);
+    e.c.set_line_width(line);
+    // The spokes' glow: one shadow cast by all of them as one path (drawn once, in place of a shadow per
+    // spoke, each a blur of its own), under the spokes drawn on it in their own colours, which cover it
+    // but for their alpha's twentieth.
+    e.c.save();
+    e.c.set_shadow_colour(e.brand(0.3f, 1.0f, 0.6f, 0.8f));
+    e.c.set_shadow_blur(std::max(0.0f, 10.0f + 14.0f * f.beat));
+    e.c.set_shadow_offset(0, 0);
+    e.c.set_stroke_style(e.brand(0.5f, 0.95f, 0.62f, 0.95f));
+    e.c.begin_path();
+    for (const Spoke& spoke : spokes) {
+        e.c.move_to(spoke.x0, spoke.y0);
+        e.c.line_to(spoke.x1, spoke.y1);
+    }
+    e.c.stroke();
+    e.c.restore();
+    for (const Spoke& spoke : spokes) {
+        e.c.set_stroke_style(e.brand(static_cast<float>(spoke.band) / 64.0f, 0.95f, 0.62f, 0.95f));
         e.c.begin_path();
-        e.c.move_to(cx + r1 * ex, cy + r1 * ey);
-        e.c.line_to(cx + (r1 + gap + length) * ex, cy + (r1 + gap + length) * ey);
+        e.c.move_to(spoke.x0, spoke.y0);
+        e.c.line_to(spoke.x1, spoke.y1);
         e.c.stroke();
     }
     e.c.restore();

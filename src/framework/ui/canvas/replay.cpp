@@ -716,14 +716,30 @@ private:
             return shape_key(std::move(how), path);
         };
         const std::vector<QPainterPath> shapes = split_shapes(path);
-        if (shapes.empty() && is_long_polyline(path) && !is_hairline(m_painter, pen)) {
-            // With round joins and caps, rasterised by distance (see round_stroke.h); else stroked tile by
-            // tile, each from the segments near it (see stroke_tiles.h). The shadow takes bounds that need
-            // no outline of the whole line.
+        if (!is_hairline(m_painter, pen) && is_round_polyline(path, pen)) {
+            // With round joins and caps, a polyline (or many: a set of spokes) is rasterised by distance,
+            // its subpaths' union at once (see round_stroke.h). The shadow takes bounds that need no
+            // outline of the whole line.
             paint(
                 polyline_stroke_bounds(path, pen),
                 [&](QPainter& p) {
-                    if (!stroke_round_polyline(p, path, pen) && !stroke_in_tiles(p, path, pen))
+                    if (stroke_round_polyline(p, path, pen))
+                        return;
+                    if (shapes.empty() && !stroke_in_tiles(p, path, pen))
+                        p.strokePath(path, pen);
+                    for (const QPainterPath& shape : shapes)
+                        p.strokePath(shape, pen);
+                },
+                key, nullptr, ShadowDrawing::Fills);
+            return;
+        }
+        if (shapes.empty() && is_long_polyline(path) && !is_hairline(m_painter, pen)) {
+            // Stroked tile by tile, each from the segments near it (see stroke_tiles.h); the shadow takes
+            // bounds that need no outline of the whole line.
+            paint(
+                polyline_stroke_bounds(path, pen),
+                [&](QPainter& p) {
+                    if (!stroke_in_tiles(p, path, pen))
                         p.strokePath(path, pen);
                 },
                 key, nullptr,

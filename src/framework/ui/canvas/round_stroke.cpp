@@ -246,11 +246,9 @@ void cover_segment(Coverage& coverage, int width, const SegmentRows& s) {
 
 }  // namespace
 
-bool can_stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QPen& pen) {
-    double scale = 0;
+bool is_round_polyline(const QPainterPath& path, const QPen& pen) {
     if (pen.joinStyle() != Qt::RoundJoin || pen.capStyle() != Qt::RoundCap || pen.brush().style() != Qt::SolidPattern ||
-        !(pen.widthF() > 0) || !painter.testRenderHint(QPainter::Antialiasing) || !plain_image_target(painter) ||
-        !keeps_shapes(painter.deviceTransform(), scale))
+        !(pen.widthF() > 0))
         return false;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
@@ -258,6 +256,12 @@ bool can_stroke_round_polyline(QPainter& painter, const QPainterPath& path, cons
             return false;
     }
     return true;
+}
+
+bool can_stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+    double scale = 0;
+    return painter.testRenderHint(QPainter::Antialiasing) && plain_image_target(painter) &&
+           keeps_shapes(painter.deviceTransform(), scale) && is_round_polyline(path, pen);
 }
 
 bool stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QPen& pen) {

@@ -15,6 +15,10 @@ class QPainter;
 
 namespace framework::ui::canvas {
 
+// Whether the pen and path are of the kind stroke_round_polyline takes: a solid pen with round joins and
+// caps, a path of moves and lines only (any number of subpaths: their union is stroked at once).
+bool is_round_polyline(const QPainterPath& path, const QPen& pen);
+
 // Whether stroke_round_polyline takes this stroke on this painter: a solid, anti-aliased pen with round
 // joins and caps, a path of moves and lines only, on a plain image target (see plain_image_target)
 // whose transform keeps distances alike in every direction (moves, one scale, turns).
