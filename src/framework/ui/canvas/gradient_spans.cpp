@@ -3,6 +3,7 @@
 #include <QGradient>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 
 #include <algorithm>
 #include <array>
@@ -114,40 +115,64 @@ void look_up(const std::uint32_t* __restrict table, int length, std::uint32_t* _
     }
 }
 
-// The places of a glow's pixels over a whole image, by the glow's centre and radius, the transform
-// from device pixels and the image's size.
+// The places of a glow's pixels, kept by what they depend on: the transform from device pixels (but for
+// its move by whole pixels), the radius and where the centre falls within its device pixel. They are kept
+// over a region of whole pixels counted from the centre's pixel, so that the strips of one layer, which
+// differ by whole pixels and whose cuts move from frame to frame, read one region, grown to hold them all.
 struct PlacesKey {
-    std::array<double, 9> geometry{};
-    int width = 0;
-    int height = 0;
+    std::array<double, 4> linear{};
+    double radius = 0;
+    std::array<double, 2> within_pixel{};
     bool operator==(const PlacesKey&) const = default;
 };
-using Places = std::vector<std::uint16_t>;
+struct KeptPlaces {
+    PlacesKey key;
+    QRect region;  // in whole pixels from the centre's pixel
+    std::vector<std::uint16_t> places;
+};
 
-// The few kept (a layer drawn in two strips keeps one each), the last used first.
+// The few kept (a layer's strips share one), the last used first; none larger than this many pixels.
 constexpr std::size_t KEPT_PLACES = 4;
+constexpr qint64 MAX_KEPT_PIXELS = 16LL << 20;
 
 class PlacesStore {
 public:
-    std::shared_ptr<const Places> find(const PlacesKey& key) {
+    // The kept places of key over region, if they are kept.
+    std::shared_ptr<const KeptPlaces> find(const PlacesKey& key, const QRect& region) {
         const std::scoped_lock held(m_lock);
-        const auto found =
-            std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& entry) { return entry.first == key; });
+        const auto found = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& kept) {
+            return kept->key == key && kept->region.contains(region);
+        });
         if (found == m_kept.end())
             return nullptr;
         std::rotate(m_kept.begin(), found, found + 1);
-        return m_kept.front().second;
+        return m_kept.front();
     }
-    void keep(const PlacesKey& key, std::shared_ptr<const Places> places) {
+    // The region to work out for key when region is not kept: grown to hold the region kept for it.
+    QRect region_to_make(const PlacesKey& key, const QRect& region) {
         const std::scoped_lock held(m_lock);
+        for (const auto& kept : m_kept)
+            if (kept->key == key) {
+                const QRect both = kept->region | region;
+                if (static_cast<qint64>(both.width()) * both.height() <= MAX_KEPT_PIXELS)
+                    return both;
+            }
+        return region;
+    }
+    void keep(std::shared_ptr<const KeptPlaces> places) {
+        const std::scoped_lock held(m_lock);
+        // A region the new one holds is dropped.
+        std::erase_if(m_kept, [&](const auto& kept) {
+            return kept->key == places->key && places->region.contains(kept->region);
+        });
         if (m_kept.size() >= KEPT_PLACES)
             m_kept.pop_back();
-        m_kept.insert(m_kept.begin(), {key, std::move(places)});
+        m_kept.insert(m_kept.begin(), std::move(places));
     }
 
 private:
     std::mutex m_lock;
-    std::vector<std::pair<PlacesKey, std::shared_ptr<const Places>>> m_kept;
+    std::vector<std::shared_ptr<const KeptPlaces>> m_kept;
 };
 
 PlacesStore& places_store() {
@@ -270,44 +295,64 @@ void GradientSpans::fill_image(std::uint32_t* bits, std::ptrdiff_t stride, int w
     const auto row_of = [&](int y) {
         return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(bits) + static_cast<std::ptrdiff_t>(y) * stride);
     };
-    if (m_kind != Kind::Radial || width <= 0 || height <= 0) {
+    const QTransform& m = m_to_user;
+    // The centre in device pixels: its whole pixel and where it falls within it.
+    bool invertible = false;
+    const QPointF centre = m.inverted(&invertible).map(QPointF(m_centre_x, m_centre_y));
+    if (m_kind != Kind::Radial || width <= 0 || height <= 0 || !invertible || !(std::abs(centre.x()) < 1e7) ||
+        !(std::abs(centre.y()) < 1e7)) {
         for (int y = 0; y < height; ++y)
             fetch(0, y, width, row_of(y));
         return;
     }
-    const QTransform& m = m_to_user;
-    const PlacesKey key{{m_centre_x, m_centre_y, m_radius, m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()},
-                        width,
-                        height};
-    std::shared_ptr<const Places> places = places_store().find(key);
-    if (!places) {
-        // Each pixel's place as fetch works it out, narrowed to the table's 1024 entries.
-        auto made = std::make_shared<Places>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const QPoint whole(static_cast<int>(std::floor(centre.x())), static_cast<int>(std::floor(centre.y())));
+    // Where the centre falls within its pixel, in steps of a millionth of a pixel: strips of one layer
+    // work it out from moves that differ by whole pixels, a rounding apart.
+    const auto step = [](double fraction) { return std::round(fraction * 1e6) / 1e6; };
+    const PlacesKey key{{m.m11(), m.m12(), m.m21(), m.m22()},
+                        m_radius,
+                        {step(centre.x() - whole.x()), step(centre.y() - whole.y())}};
+    const QRect region(-whole.x(), -whole.y(), width, height);
+    std::shared_ptr<const KeptPlaces> kept = places_store().find(key, region);
+    if (!kept) {
+        // Each pixel's place as fetch works it out from the centre's pixel, narrowed to the table's 1024
+        // entries.
+        auto made = std::make_shared<KeptPlaces>();
+        made->key = key;
+        made->region = places_store().region_to_make(key, region);
+        const QRect& r = made->region;
+        made->places.resize(static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(r.height()));
         const auto scale = static_cast<float>((TABLE_SIZE - 1) / m_radius);
-        std::vector<int> indices(static_cast<std::size_t>(width));
-        for (int y = 0; y < height; ++y) {
-            const double ux = m.m11() * 0.5 + m.m21() * (y + 0.5) + m.dx();
-            const double uy = m.m12() * 0.5 + m.m22() * (y + 0.5) + m.dy();
-            const auto rx = static_cast<float>(ux - m_centre_x);
-            const auto ry = static_cast<float>(uy - m_centre_y);
-            const auto sx = static_cast<float>(m.m11());
-            const auto sy = static_cast<float>(m.m12());
-            for (int from = 0; from < width; from += CHUNK) {
-                const int count = std::min(CHUNK, width - from);
+        const double fx = key.within_pixel[0];
+        const double fy = key.within_pixel[1];
+        std::vector<int> indices(static_cast<std::size_t>(r.width()));
+        const auto sx = static_cast<float>(m.m11());
+        const auto sy = static_cast<float>(m.m12());
+        for (int y = 0; y < r.height(); ++y) {
+            // The first pixel's centre from the glow's centre, in device pixels, then in user units.
+            const double px = r.left() + 0.5 - fx;
+            const double py = r.top() + y + 0.5 - fy;
+            const auto rx = static_cast<float>(m.m11() * px + m.m21() * py);
+            const auto ry = static_cast<float>(m.m12() * px + m.m22() * py);
+            for (int from = 0; from < r.width(); from += CHUNK) {
+                const int count = std::min(CHUNK, r.width() - from);
                 const auto at = static_cast<float>(from);
                 radial_places(rx + sx * at, ry + sy * at, sx, sy, scale, count, indices.data() + from);
             }
-            std::uint16_t* out = made->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-            for (int x = 0; x < width; ++x)
+            std::uint16_t* out = made->places.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width());
+            for (int x = 0; x < r.width(); ++x)
                 out[x] = static_cast<std::uint16_t>(indices[static_cast<std::size_t>(x)]);
         }
-        places = made;
-        places_store().keep(key, std::move(made));
+        kept = made;
+        places_store().keep(std::move(made));
     }
     const std::uint32_t* table = m_table->data();
+    const QRect& r = kept->region;
     for (int y = 0; y < height; ++y) {
         std::uint32_t* __restrict out = row_of(y);
-        const std::uint16_t* __restrict in = places->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        const std::uint16_t* __restrict in =
+            kept->places.data() + static_cast<std::size_t>(region.top() - r.top() + y) * static_cast<std::size_t>(r.width()) +
+            static_cast<std::size_t>(region.left() - r.left());
         for (int x = 0; x < width; ++x)
             out[x] = table[in[x]];
     }

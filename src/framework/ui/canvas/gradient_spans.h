@@ -32,9 +32,10 @@ public:
     void fetch(int x, int y, int length, std::uint32_t* out) const;
 
     // The colours of every pixel of a width × height image from its corner, row by row (stride in bytes).
-    // A glow's places are kept between calls (shared by the threads, a few images' worth): an effect's
+    // A glow's places are kept between calls (shared by the threads, a few layers' worth): an effect's
     // background lies where it lay from frame to frame while its colours change, so only the look-ups
-    // are made again. The colours are those fetch gives.
+    // are made again. The colours are those fetch gives, but where the rounding of a strip's move by whole
+    // pixels puts a pixel's place on the next entry of the table.
     void fill_image(std::uint32_t* bits, std::ptrdiff_t stride, int width, int height) const;
 
     // Whether every pixel of a row has the same colour (a linear gradient across the rows, such as a
