@@ -56,6 +56,12 @@ void draw_scope(const EffectCanvas& e) {
     const std::size_t n = f.wave.size() >= 3 ? f.wave.size() : 2;
     const float step = e.w / static_cast<float>(n - 1);
     const std::size_t q = f.wave_history.size();
+    // A command a sample and ten a wave, recorded into a list of the right size rather than grown copy
+    // by copy.
+    std::size_t commands = 0;
+    for (const std::vector<float>& samples : f.wave_history)
+        commands += samples.size() + 10;
+    e.c.reserve(e.c.size() + commands);
     for (std::size_t i = 0; i < q; ++i) {
         const std::size_t age = q - 1 - i;
         const float a = static_cast<float>(age);

@@ -8,14 +8,6 @@
 
 namespace framework::ui::canvas {
 
-void Canvas2D::push(Command command) {
-    if (m_commands.size() >= MAX_COMMANDS) {
-        ++m_dropped;
-        return;
-    }
-    m_commands.push_back(std::move(command));
-}
-
 void Canvas2D::save() {
     push(command::Save{});
 }

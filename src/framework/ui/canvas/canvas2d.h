@@ -8,12 +8,15 @@
 
 #include "framework/ui/canvas/command.h"
 #include "framework/ui/canvas/drawing.h"
+#include "framework/ui/canvas/limits.h"
 
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace framework::ui::canvas {
@@ -79,7 +82,16 @@ public:
     Drawing finish();
 
 private:
-    void push(Command command);
+    // Records one command, built in place in the list (a moved variant of this many kinds costs a
+    // dispatch of its own, thousands a frame for a scope's waves).
+    template <class Kind>
+    void push(Kind&& command) {
+        if (m_commands.size() >= MAX_COMMANDS) {
+            ++m_dropped;
+            return;
+        }
+        m_commands.emplace_back(std::in_place_type<std::decay_t<Kind>>, std::forward<Kind>(command));
+    }
 
     std::vector<Command> m_commands;
     std::size_t m_dropped = 0;

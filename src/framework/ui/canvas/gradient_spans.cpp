@@ -291,6 +291,28 @@ void GradientSpans::fetch(int x, int y, int length, std::uint32_t* out) const {
 
 namespace framework::ui::canvas {
 
+bool GradientSpans::narrow_to_reach(int y, int& x0, int& x1) const {
+    const QTransform& m = m_to_user;
+    if (m_kind != Kind::Radial || (*m_table)[TABLE_SIZE - 1] != 0 || m.m12() != 0 || m.m21() != 0 || m.m11() == 0)
+        return x0 < x1;
+    const double dy = m.m22() * (y + 0.5) + m.dy() - m_centre_y;
+    // A pixel's place rounds to the last entry from a little inside the radius: a pixel more each side.
+    const double reach = m_radius * (1.0 + 1.0 / (TABLE_SIZE - 1));
+    if (!(std::abs(dy) < reach))
+        return false;
+    const double half = std::sqrt(reach * reach - dy * dy);
+    // The device columns whose centres lie within half of the centre, either way along the row.
+    const double a = (m_centre_x - half - m.dx()) / m.m11() - 0.5;
+    const double b = (m_centre_x + half - m.dx()) / m.m11() - 0.5;
+    const double lo = std::floor(std::min(a, b)) - 1;
+    const double hi = std::ceil(std::max(a, b)) + 2;
+    if (lo > x0)
+        x0 = static_cast<int>(std::min(lo, static_cast<double>(x1)));
+    if (hi < x1)
+        x1 = static_cast<int>(std::max(hi, static_cast<double>(x0)));
+    return x0 < x1;
+}
+
 void GradientSpans::fill_image(std::uint32_t* bits, std::ptrdiff_t stride, int width, int height) const {
     const auto row_of = [&](int y) {
         return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(bits) + static_cast<std::ptrdiff_t>(y) * stride);

@@ -31,6 +31,12 @@ public:
     // The premultiplied colours of device pixels x ... x + length - 1 of row y.
     void fetch(int x, int y, int length, std::uint32_t* out) const;
 
+    // Narrows columns x0 ... x1 - 1 of row y to those a glow whose last colour is transparent may paint:
+    // past its radius every pixel takes that colour, which leaves a pixel as it was under source-over and
+    // plus. False when none are left. Other gradients, and glows under a transform that turns, keep the
+    // columns.
+    bool narrow_to_reach(int y, int& x0, int& x1) const;
+
     // The colours of every pixel of a width × height image from its corner, row by row (stride in bytes).
     // A glow's places are kept between calls (shared by the threads, a few layers' worth): an effect's
     // background lies where it lay from frame to frame while its colours change, so only the look-ups

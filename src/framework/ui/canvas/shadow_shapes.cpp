@@ -70,6 +70,7 @@ void spread_point(std::vector<double>& line, double at, int origin, int shift) {
 struct Lines {
     std::vector<double> kernel;
     std::vector<float> padded_kernel;
+    double kernel_sigma = -1;  // the deviation the kernel was made for: one glow's segments share it
     std::vector<float> point_across;
     std::vector<float> point_down;
     std::vector<float> sums;  // zero between uses
@@ -229,15 +230,18 @@ ShadowMask segment_shadow_mask(const DeviceSegment& segment, const QRect& area, 
     Lines& l = lines();
     const int factor = 1 << shift;
     const double reduced_sigma = sigma / factor;
-    // The blur of one reduced pixel: three boxes' reach either side.
-    int reach = 0;
-    for (const int box : gaussian_box_widths(reduced_sigma))
-        reach += (box - 1) / 2;
-    l.kernel.assign(static_cast<std::size_t>(2 * reach + 1), 0.0);
-    l.kernel[static_cast<std::size_t>(reach)] = 1.0;
-    blur_line(l.kernel, reduced_sigma);
-    l.padded_kernel.assign(l.kernel.size() + 2, 0.0F);
-    std::copy(l.kernel.begin(), l.kernel.end(), l.padded_kernel.begin() + 1);
+    // The blur of one reduced pixel: three boxes' reach either side. Made again only for another blur.
+    if (l.kernel_sigma != reduced_sigma) {
+        int reach = 0;
+        for (const int box : gaussian_box_widths(reduced_sigma))
+            reach += (box - 1) / 2;
+        l.kernel.assign(static_cast<std::size_t>(2 * reach + 1), 0.0);
+        l.kernel[static_cast<std::size_t>(reach)] = 1.0;
+        blur_line(l.kernel, reduced_sigma);
+        l.padded_kernel.assign(l.kernel.size() + 2, 0.0F);
+        std::copy(l.kernel.begin(), l.kernel.end(), l.padded_kernel.begin() + 1);
+        l.kernel_sigma = reduced_sigma;
+    }
     if (l.sums.size() < mask.values.size())
         l.sums.resize(mask.values.size(), 0.0F);
     // The columns each row's points reached; only those are read, and cleared for the next mask.

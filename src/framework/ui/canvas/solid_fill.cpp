@@ -231,6 +231,8 @@ void blend_alpha(uchar* row, int length, std::uint32_t alpha, std::uint32_t cove
         blend_argb(reinterpret_cast<std::uint32_t*>(line) + x0, x1 - x0, b.gradient->row_colour(x0, row), coverage,
                    b.plus);
     } else if (b.gradient) {
+        if (!b.gradient->narrow_to_reach(row, x0, x1))
+            return;
         b.colours->resize(static_cast<std::size_t>(x1 - x0));
         b.gradient->fetch(x0, row, x1 - x0, b.colours->data());
         auto* out = reinterpret_cast<std::uint32_t*>(line) + x0;
