@@ -5,7 +5,8 @@
 // element starts at, and frames paced as the element paces them (frames a second and cores busy). Each
 // prints its target beside its figure (target_ms: 8 ms a canvas frame, 16.7 ms a shader frame).
 // Canvas effects are also painted as the window paints them, in bands of rows, and into a canvas layer on
-// the painting thread or a pool thread. Figures: ARCHITECTURE.md,
+// the painting thread or a pool thread; a scope frame and a horizon frame as the window pays for them
+// (BM_visualiser_frame). Figures: ARCHITECTURE.md,
 // "Frame budget of the canvas".
 
 #include "framework/reactive/runtime.h"
@@ -204,6 +205,13 @@ void BM_scope_music_layer_replay(benchmark::State& state) {
 }
 BENCHMARK(BM_scope_music_layer_replay)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// One frame of the two dearest effects as the running window pays for it, the figure their frame rate
+// and processor time follow. Scope (mode 0): a frame of music (every trace different, as in
+// BM_scope_music_layer_replay, but the gentler waves of the launch bench's track) drawn, replayed into its
+// layer on the pool and copied into the window in bands of 32 rows. Horizon (mode 1): one render at the
+// fewest pixels the element keeps (where a slow machine's pacing settles), scaled up smoothly to the stage.
+void BM_visualiser_frame(benchmark::State& state);
+
 // The shader effect of the benchmark's argument compiled, with the busiest frame's uniforms; none (the
 // benchmark skipped) without GL.
 struct ShaderFrame {
@@ -302,6 +310,84 @@ void BM_shader_effect_paced(benchmark::State& state) {
     state.counters["pixels"] = pixels.width() * pixels.height();
 }
 BENCHMARK(BM_shader_effect_paced)->DenseRange(5, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_visualiser_frame(benchmark::State& state) {
+    QImage target(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    if (state.range(0) == 0) {
+        visuals::AnalysisFrame frame = busiest_frame();
+        frame.beat = 0.4f;
+        frame.bass = 0.6f;
+        const auto music = [](int n) {
+            std::vector<float> wave(visuals::ANALYSIS_WAVE_POINTS);
+            for (std::size_t j = 0; j < wave.size(); ++j) {
+                const float x = static_cast<float>(j);
+                const float t = static_cast<float>(n);
+                wave[j] = 0.45f * std::sin(0.035f * x + 0.3f * t) + 0.15f * std::sin(0.19f * x + t) +
+                          0.05f * std::sin(0.83f * x + 2.0f * t);
+            }
+            return wave;
+        };
+        framework::ui::canvas::CanvasLayer layer;
+        QImage window(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+        std::uint64_t revision = 0;
+        for (auto _ : state) {
+            const int n = static_cast<int>(++revision);
+            frame.clock += 0.016f;
+            frame.wave_history.clear();
+            for (int age = 5; age >= 0; --age)
+                frame.wave_history.push_back(music(n - 2 * age));
+            frame.wave = frame.wave_history.back();
+            replay_into_layer(layer, target,
+                              visuals::draw_effect({frame, VisualEffect::Scope, WIDTH, HEIGHT, brand()}), revision,
+                              framework::ui::canvas::ReplayThread::Pool);
+            QPainter painter(&window);
+            for (int top = 0; top < HEIGHT; top += 32)
+                painter.drawImage(QPoint(0, top), target, QRect(0, top, WIDTH, 32));
+        }
+        state.counters["target_ms"] = FRAME_TARGET_MS;
+        return;
+    }
+    const auto effect = static_cast<VisualEffect>(8);
+    framework::ui::canvas::GlRenderer* gl = framework::ui::canvas::GlRenderer::instance();
+    if (!gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const auto program = gl->compile(shaders::shader_source(effect));
+    if (!program) {
+        state.SkipWithError(program.error().c_str());
+        return;
+    }
+    const visuals::AnalysisFrame frame = busiest_frame();
+    const std::vector<framework::ui::canvas::GlUniform> uniforms{
+        {"levels", shaders::levels_uniform(frame)},
+        {"wave", shaders::wave_uniform(frame)},
+        {"palette", {0.8f, 0.2f, 0.1f, 1, 0.1f, 0.7f, 0.3f, 1, 0.2f, 0.3f, 0.9f, 1}},
+        {"bass", {1}},
+        {"mid", {1}},
+        {"high", {1}},
+        {"beat", {1}},
+        {"travel", {3}}};
+    const double scale = framework::ui::shader_render_scale(WIDTH, HEIGHT, 1.0, framework::ui::MIN_SHADER_PIXELS);
+    const QSize pixels(static_cast<int>(std::lround(WIDTH * scale)), static_cast<int>(std::lround(HEIGHT * scale)));
+    float time = 0;
+    for (auto _ : state) {
+        time += 0.016f;
+        const QImage image =
+            gl->render(*program, pixels, {float(WIDTH), float(HEIGHT), time, float(scale), 0}, uniforms);
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, WIDTH, HEIGHT), image);
+    }
+    state.counters["pixels"] = pixels.width() * pixels.height();
+    state.counters["target_ms"] = framework::ui::SHADER_FRAME_MS;
+}
+BENCHMARK(BM_visualiser_frame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 
