@@ -236,9 +236,9 @@ __attribute__((target("avx2"))) void cover_segment_avx2(Coverage& coverage, int 
     }
 }
 
-void cover_segment(Coverage& coverage, int width, const SegmentRows& s) {
+void cover_segment(Coverage& coverage, int width, const SegmentRows& s, CoverageCode code) {
     static const bool wide = __builtin_cpu_supports("avx2") != 0;
-    if (wide)
+    if (wide && code == CoverageCode::Fastest)
         cover_segment_avx2(coverage, width, s);
     else
         cover_segment_plain(coverage, width, s);
@@ -264,7 +264,7 @@ bool can_stroke_round_polyline(QPainter& painter, const QPainterPath& path, cons
            keeps_shapes(painter.deviceTransform(), scale) && is_round_polyline(path, pen);
 }
 
-bool stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+bool stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QPen& pen, CoverageCode code) {
     if (!can_stroke_round_polyline(painter, path, pen))
         return false;
     QImage* image = plain_image_target(painter);
@@ -309,7 +309,8 @@ bool stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QP
             cover_segment(coverage, box.width(),
                           SegmentRows(static_cast<float>(last.x()), static_cast<float>(last.y()),
                                       static_cast<float>(point.x()), static_cast<float>(point.y()),
-                                      static_cast<float>(half), box.width(), box.height()));
+                                      static_cast<float>(half), box.width(), box.height()),
+                          code);
         last = point;
     }
 

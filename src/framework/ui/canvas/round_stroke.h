@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <cstdint>
+
 class QPainter;
 
 namespace framework::ui::canvas {
@@ -24,7 +26,12 @@ bool is_round_polyline(const QPainterPath& path, const QPen& pen);
 // whose transform keeps distances alike in every direction (moves, one scale, turns).
 bool can_stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QPen& pen);
 
+// Which code works out the coverage: the fastest this processor runs (eight pixels at a time where it has
+// AVX2), or the plain one every processor runs, for a test to hold the two alike.
+enum class CoverageCode : std::uint8_t { Fastest, Plain };
+
 // Strokes path with pen as above; false, having painted nothing, when can_stroke_round_polyline says no.
-bool stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QPen& pen);
+bool stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QPen& pen,
+                           CoverageCode code = CoverageCode::Fastest);
 
 }  // namespace framework::ui::canvas

@@ -2,8 +2,9 @@
 // itself, a steep wave of loud music, a zigzag of sharp turns, lines past the image's edges, a line with
 // a repeated point), widths, transforms (scaled, turned, mirrored), targets (ARGB and a shadow's Alpha8
 // mask), compositing and opacity, each pixel well inside the line is the pen's colour over the ground
-// exactly, each pixel beyond its reach is untouched, the edges stay within a few levels of Qt's own
-// stroke and the line's whole weight within a hundredth of it; only the plain case is taken; and the
+// exactly, each pixel beyond its reach is untouched, no edge pixel strays more than half from Qt's own
+// stroke and the line's whole weight within a few hundredths of it; the plain code (for processors without
+// AVX2) covers as the vectorised one does; only the plain case is taken; and the
 // scope's wave in a layer drawn in strips is the wave replayed whole.
 
 #include "framework/ui/canvas/round_stroke.h"
@@ -205,6 +206,25 @@ TEST(RoundStroke, a_round_polyline_covers_its_line_and_nothing_past_its_reach) {
         EXPECT_LE(framework::testing::largest_channel_difference(ours, qt), 128);
         const double qt_weight = round_weight(qt, under);
         EXPECT_NEAR(round_weight(ours, under), qt_weight, c.weight_tolerance * qt_weight);
+    }
+}
+
+TEST(RoundStroke, the_plain_code_covers_as_the_fastest_does) {
+    for (const double width : {1.6, 4.6, 12.0}) {
+        QImage images[2];
+        for (int k = 0; k < 2; ++k) {
+            images[k] = QImage(640, 600, QImage::Format_ARGB32_Premultiplied);
+            images[k].fill(ROUND_GROUND);
+            QPainter painter(&images[k]);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPen pen(ROUND_INK, width);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            QPainterPath path = round_polyline_path(loud_music_points());
+            path.addPath(round_polyline_path(edges_and_repeat_points()));
+            EXPECT_TRUE(stroke_round_polyline(painter, path, pen, k == 0 ? CoverageCode::Fastest : CoverageCode::Plain));
+        }
+        EXPECT_LE(framework::testing::largest_channel_difference(images[0], images[1]), 1) << width;
     }
 }
 
