@@ -4,6 +4,7 @@
 #include "pages/visuals/effect_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvex::pages::visuals::detail {
 
@@ -31,15 +32,20 @@ void draw_waterfall(const EffectCanvas& e) {
     for (const std::vector<float>& row : f.level_history)
         cells += row.size();
     e.c.reserve(e.c.size() + 2 * cells);
+    // Each cell's edges on whole pixels, where its neighbours' start: the cells tile the stage without a
+    // seam, and each is filled in whole spans rather than with a partly covered pixel at every edge.
     for (std::size_t i = 0; i < q; ++i) {
-        const float y = e.h - static_cast<float>(q - i) * rh;
+        const float top = std::round(e.h - static_cast<float>(q - i) * rh);
+        const float bottom = std::round(e.h - static_cast<float>(q - i - 1) * rh);
         const std::vector<float>& row = f.level_history[i];
         for (std::size_t n = 0; n < row.size(); ++n) {
             const float v = row[n];
             if (!(v >= 0.06f))
                 continue;
+            const float left = std::round(static_cast<float>(n) * cw);
+            const float right = std::round(static_cast<float>(n + 1) * cw);
             e.c.set_fill_style(e.brand(0.05f + 0.7f * v, 0.95f, 0.12f + 0.55f * v, 0.35f + 0.65f * v));
-            e.c.fill_rect(static_cast<float>(n) * cw, y, cw + 0.5f, rh + 0.5f);
+            e.c.fill_rect(left, top, right - left, bottom - top);
         }
     }
 }
