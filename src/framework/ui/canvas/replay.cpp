@@ -526,6 +526,12 @@ private:
         const auto rect = rect_of(c.x, c.y, c.w, c.h);
         if (!rect)
             return skip();
+        // Without a shadow, a rectangle wholly off the picture paints nothing: a strip of a layer meets
+        // every command of the drawing (the waterfall's 4,600 cells), and its brush is not worth making.
+        const QPaintDevice* device = m_painter.device();
+        if (!m_state.shadow.is_visible() &&
+            !m_painter.deviceTransform().mapRect(*rect).intersects(QRectF(0, 0, device->width(), device->height())))
+            return;
         const QBrush brush = to_qbrush(m_state.fill);
         const auto key = [&] {
             QPainterPath path;
