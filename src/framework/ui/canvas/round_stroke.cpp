@@ -314,8 +314,11 @@ bool stroke_round_polyline(QPainter& painter, const QPainterPath& path, const QP
         last = point;
     }
 
+    // The image's pixels once: bits() checks for a shared copy on every call.
+    uchar* const bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
     for (std::size_t row = 0; row < height; ++row) {
-        uchar* line = image->bits() + static_cast<qsizetype>(box.top() + static_cast<int>(row)) * image->bytesPerLine();
+        uchar* line = bits + static_cast<qsizetype>(box.top() + static_cast<int>(row)) * stride;
         for (std::uint64_t touched = coverage.blocks[row]; touched != 0; touched &= touched - 1) {
             const std::size_t at = row * static_cast<std::size_t>(coverage.blocks_per_row) +
                                    static_cast<std::size_t>(__builtin_ctzll(touched));
