@@ -53,12 +53,15 @@ void draw_radial(const EffectCanvas& e) {
     e.c.set_line_join(canvas::LineJoin::Round);
     e.c.set_line_width(line);
     // The spokes' glow: one shadow cast by all of them as one path (drawn once, in place of a shadow per
-    // spoke, each a blur of its own), under the spokes drawn on it in their own colours, which cover it
-    // but for their alpha's twentieth.
+    // spoke, each a blur of its own), under the spokes drawn in their own colours. A shadow has no
+    // drawing of its own, so the path is stroked a stage's width and its blur's reach to the left, off the
+    // stage, and its shadow moved back by as much (a shadow's offset does not follow the transform).
+    const float aside = e.w + 2.0f * (10.0f + 14.0f * f.beat) + 64.0f;
     e.c.save();
+    e.c.translate(-aside, 0);
     e.c.set_shadow_colour(e.brand(0.3f, 1.0f, 0.6f, 0.8f));
     e.c.set_shadow_blur(std::max(0.0f, 10.0f + 14.0f * f.beat));
-    e.c.set_shadow_offset(0, 0);
+    e.c.set_shadow_offset(aside, 0);
     e.c.set_stroke_style(e.brand(0.5f, 0.95f, 0.62f, 0.95f));
     e.c.begin_path();
     for (const Spoke& spoke : spokes) {
