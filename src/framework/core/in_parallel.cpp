@@ -21,6 +21,16 @@ namespace {
 // to start its piece.
 constexpr auto LOOK_FOR_NEXT_ROUND = std::chrono::milliseconds(2);
 
+// Whether this thread is running a piece: a call of in_parallel from inside one runs its own pieces on
+// the thread, one after another (the crew is busy with the round that piece belongs to, and its caller
+// holds the round).
+thread_local bool in_piece = false;
+
+struct InPiece {
+    const bool outer = std::exchange(in_piece, true);
+    ~InPiece() { in_piece = outer; }
+};
+
 // The threads that share the pieces with the caller. They are started at the first call that needs them
 // and then wait for the next one, so a start that reads in several rounds pays for starting them once.
 // Every piece is taken by whoever is free first, the caller too, so a round finishes even when no
@@ -64,6 +74,7 @@ private:
     }
 
     static std::exception_ptr run_piece(const std::function<void(std::size_t)>& work, std::size_t piece) {
+        const InPiece marked;
         try {
             work(piece);
         } catch (...) {
@@ -130,6 +141,20 @@ void in_parallel(std::size_t count, const std::function<void(std::size_t)>& work
         return;
     if (count == 1) {
         work(0);
+        return;
+    }
+    if (in_piece) {
+        std::exception_ptr failure;
+        for (std::size_t piece = 0; piece < count; ++piece) {
+            try {
+                work(piece);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
         return;
     }
     static Crew* const crew = new Crew;

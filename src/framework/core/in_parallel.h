@@ -7,8 +7,11 @@
 // behind other jobs. Pieces no thread is free for are the caller's.
 // pieces_for(bytes, piece_bytes) says how many pieces such a job is worth: one per `piece_bytes`, at most
 // one per core and never more than MAX_PIECES. Any thread, one call at a time (a second caller waits);
-// `work` must not call in_parallel itself. A piece that throws does not stop the others: the first
-// exception is thrown to the caller once every piece has finished.
+// a call made from inside a piece (a long text in a piece of a list, decoded in pieces of its own) runs
+// its pieces on that thread, in order, since the crew is taken by the round the piece belongs to. A piece
+// may wait for one with a lower number, never for a higher one: piece 0 is the caller's and runs first,
+// the others are taken in order. A piece that throws does not stop the others: the first exception is
+// thrown to the caller once every piece has finished.
 
 #include <cstddef>
 #include <functional>

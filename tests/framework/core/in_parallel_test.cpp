@@ -64,6 +64,41 @@ TEST(InParallel, pieces_run_at_once) {
     EXPECT_EQ(arrived.load(), 2);
 }
 
+TEST(InParallel, a_call_from_inside_a_piece_runs_its_pieces_in_order_on_that_thread) {
+    // A piece of a list holding a long text decodes it in pieces of its own: the crew is busy with the
+    // outer round, whose caller holds it, so the inner call must not wait for either.
+    constexpr std::size_t OUTER = 6;
+    constexpr std::size_t INNER = 5;
+    std::vector<std::vector<std::size_t>> order(OUTER);
+    std::vector<std::atomic<bool>> one_thread(OUTER);
+    in_parallel(OUTER, [&](std::size_t outer) {
+        const auto thread = std::this_thread::get_id();
+        bool same = true;
+        in_parallel(INNER, [&](std::size_t inner) {
+            same = same && std::this_thread::get_id() == thread;
+            order[outer].push_back(inner);
+        });
+        one_thread[outer] = same;
+    });
+    for (std::size_t outer = 0; outer < OUTER; ++outer) {
+        EXPECT_EQ(order[outer], (std::vector<std::size_t>{0, 1, 2, 3, 4})) << "outer piece " << outer;
+        EXPECT_TRUE(one_thread[outer].load()) << "outer piece " << outer;
+    }
+    // An inner piece that throws reaches the outer piece once the inner round is done, and the outer
+    // caller after every outer piece.
+    std::atomic<int> inner_runs = 0;
+    EXPECT_THROW(in_parallel(3,
+                             [&](std::size_t) {
+                                 in_parallel(4, [&](std::size_t inner) {
+                                     inner_runs.fetch_add(1);
+                                     if (inner == 1)
+                                         throw std::runtime_error("inner piece failed");
+                                 });
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(inner_runs.load(), 12);
+}
+
 TEST(InParallel, callers_on_several_threads_each_get_their_whole_round) {
     constexpr std::size_t CALLERS = 4;
     constexpr std::size_t ROUNDS = 50;
