@@ -1,11 +1,10 @@
 #include "persist/track_list_reader.h"
 
 #include "framework/core/in_parallel.h"
-#include "framework/core/make_pages.h"
 #include "framework/json/pull_reader.h"
+#include "persist/track_list_pieces.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -15,113 +14,7 @@ namespace tolvex::persist {
 namespace {
 
 using framework::json::PullReader;
-
-// One bit per member of a track, to find a member given twice and the required ones missing.
-enum Member : unsigned {
-    NoMember = 0,
-    Id = 1u << 0,
-    Source = 1u << 1,
-    Title = 1u << 2,
-    Artist = 1u << 3,
-    Album = 1u << 4,
-    DurationMs = 1u << 5,
-    Artwork = 1u << 6,
-    Locator = 1u << 7,
-    AddedMs = 1u << 8,
-    Entry = 1u << 9,
-};
-
-constexpr unsigned REQUIRED = Id | Source | Title | Locator;
-
-Member member_of(std::string_view key) {
-    switch (key.size()) {
-        case 2:
-            return key == "id" ? Id : NoMember;
-        case 5:
-            return key == "title" ? Title : key == "album" ? Album : key == "entry" ? Entry : NoMember;
-        case 6:
-            return key == "source" ? Source : key == "artist" ? Artist : NoMember;
-        case 7:
-            return key == "artwork" ? Artwork : key == "locator" ? Locator : NoMember;
-        case 8:
-            return key == "added_ms" ? AddedMs : NoMember;
-        case 11:
-            return key == "duration_ms" ? DurationMs : NoMember;
-        default:
-            return NoMember;
-    }
-}
-
-// Null or a text.
-bool read_optional_string(PullReader& reader, std::optional<std::string>& out) {
-    if (reader.take_null()) {
-        out.reset();
-        return true;
-    }
-    return reader.read_string(out.emplace());
-}
-
-bool read_member(PullReader& reader, Member member, Track& track) {
-    switch (member) {
-        case Id:
-            return reader.read_string(track.id);
-        case Source:
-            return reader.read_string(track.source);
-        case Title:
-            return reader.read_string(track.title);
-        case Artist:
-            return reader.read_string(track.artist);
-        case Album:
-            return reader.read_string(track.album);
-        case DurationMs: {
-            if (reader.take_null()) {
-                track.duration_ms.reset();
-                return true;
-            }
-            std::uint64_t ms = 0;
-            if (!reader.read_u64(ms))
-                return false;
-            track.duration_ms = ms;
-            return true;
-        }
-        case Artwork:
-            return read_optional_string(reader, track.artwork);
-        case Locator:
-            return reader.read_string(track.locator);
-        case AddedMs:
-            return reader.read_u64(track.added_ms);
-        case Entry:
-            return read_optional_string(reader, track.entry);
-        case NoMember:
-            break;
-    }
-    return false;
-}
-
-bool read_track(PullReader& reader, Track& track) {
-    if (!reader.take('{'))
-        return false;
-    unsigned seen = 0;
-    if (!reader.take('}')) {
-        do {
-            std::string_view key;
-            if (!reader.read_plain_key(key) || !reader.take(':'))
-                return false;
-            const Member member = member_of(key);
-            if (member == NoMember || (seen & member) != 0)
-                return false;
-            seen |= member;
-            if (!read_member(reader, member, track))
-                return false;
-        } while (reader.take(','));
-        if (!reader.take('}'))
-            return false;
-    }
-    return (seen & REQUIRED) == REQUIRED;
-}
-
-// The shortest track the direct reader takes: {"id":"","source":"","title":"","locator":""}.
-constexpr std::size_t SHORTEST_TRACK_BYTES = 45;
+using namespace list_pieces;
 
 // At least the number of tracks in a list of the written form, which holds one brace per track (braces
 // inside texts only add to it): the list is then made without moving tracks as it grows. Never more than
@@ -163,9 +56,6 @@ std::optional<std::vector<Track>> read_whole_list(std::string_view text) {
 // A list this long is read in pieces of about this size at once.
 constexpr std::size_t PIECE_BYTES = 512 * 1024;
 
-// Where a track of the written form begins after the one before: its first member's name follows.
-constexpr std::string_view TRACK_JOIN = "},{\"";
-
 // Where one piece of a list read in pieces begins, and how many tracks it holds if no text holds TRACK_JOIN.
 struct Piece {
     std::string_view text;
@@ -175,7 +65,7 @@ struct Piece {
 
 // The tracks of `piece` into tracks[first, first + count): true when it holds exactly those, and ends
 // at the comma before the next piece's first track (or, for the last piece, at the list's end).
-bool read_piece(const Piece& piece, bool first, bool last, std::vector<Track>& tracks) {
+bool read_piece(const Piece& piece, bool first, bool last, Track* tracks) {
     PullReader reader(piece.text);
     if (first && !reader.take('['))
         return false;
@@ -190,13 +80,6 @@ bool read_piece(const Piece& piece, bool first, bool last, std::vector<Track>& t
     return reader.take(',') && reader.at_end();
 }
 
-std::size_t count_of(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 // The list cut into pieces where one track ends and the next begins, each read on its own thread straight
 // into its place in the list. The places are found by their bytes alone, and so is the number of tracks
 // in each piece; either may be wrong where a text holds those bytes, and then a piece does not read to
@@ -204,9 +87,10 @@ std::size_t count_of(std::string_view text, std::string_view part) {
 // the caller then reads the list in one pass.
 std::optional<std::vector<Track>> read_list_in_pieces(std::string_view text) {
     namespace core = framework::core;
-    const std::size_t count = core::pieces_for(text.size(), PIECE_BYTES);
-    if (count < 2)
+    const std::size_t threads = core::pieces_for(text.size(), PIECE_BYTES);
+    if (threads < 2)
         return std::nullopt;
+    const std::size_t count = threads * PIECES_PER_THREAD;
     std::vector<std::size_t> starts{0};
     for (std::size_t k = 1; k < count; ++k) {
         const std::size_t join = text.find(TRACK_JOIN, std::max(k * (text.size() / count), starts.back() + 1));
@@ -235,23 +119,12 @@ std::optional<std::vector<Track>> read_list_in_pieces(std::string_view text) {
         piece.first = total;
         total += piece.count;
     }
-    std::vector<Track> tracks;
-    tracks.reserve(total);
-    char* const room = reinterpret_cast<char*>(tracks.data());
-    const std::size_t room_bytes = total * sizeof(Track);
-    const std::size_t share = room_bytes / pieces.size();
-    core::in_parallel(pieces.size(), [&](std::size_t k) {
-        // The first share is left to the tracks' own making, which starts there.
-        if (k == 0)
-            tracks.resize(total);
-        else
-            core::make_pages(room + share * k, k + 1 == pieces.size() ? room_bytes - share * k : share);
+    std::vector<std::size_t> ends;
+    for (const auto& piece : pieces)
+        ends.push_back(piece.first + piece.count);
+    return made_and_read(ends, [&](std::size_t k, Track* tracks) {
+        return read_piece(pieces[k], k == 0, k + 1 == pieces.size(), tracks);
     });
-    if (!core::all_in_parallel(pieces.size(), [&](std::size_t k) {
-            return read_piece(pieces[k], k == 0, k + 1 == pieces.size(), tracks);
-        }))
-        return std::nullopt;
-    return tracks;
 }
 
 }  // namespace

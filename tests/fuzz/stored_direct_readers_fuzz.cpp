@@ -1,7 +1,8 @@
 // The direct readers of the stored track list and per-track equalizer map against the general reader, on
 // any text. Promises held: where a direct reader answers, the general reader reads the same record (a
 // float's sign included); the map's direct writer lays out the general writer's bytes, and its text reads
-// back through the direct road as the same map.
+// back through the direct road as the same map. The track list read from a file holding the text, in
+// small pieces and blocks, answers only where the general reader reads the same list.
 
 #include "fuzz/support/fuzz_support.h"
 #include "persist/track_eqs_text.h"
@@ -9,6 +10,8 @@
 #include "persist/track_list_reader.h"
 
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -40,11 +43,24 @@ void compare_roads(std::string_view text, const std::optional<T>& direct) {
           "the direct reader read another record than the general reader");
 }
 
+// The list read straight from a file holding the text, cut small enough for a fuzzer's inputs.
+std::optional<std::vector<tolvex::Track>> read_from_file(std::string_view text) {
+    const int fd = ::memfd_create("stored-list", MFD_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::vector<tolvex::Track>> read;
+    if (::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()))
+        read = persist::read_track_list_file(fd, text.size(), persist::ListFileReading{64, 16});
+    ::close(fd);
+    return read;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = tolvex::fuzz::text_of(data, size);
     compare_roads(text, persist::read_track_list_direct(text));
+    compare_roads(text, read_from_file(text));
 
     const auto eqs = persist::read_track_eqs_direct(text);
     compare_roads(text, eqs);

@@ -156,6 +156,21 @@ TEST(TrackListRoads, a_text_of_hundreds_of_kilobytes_with_escapes_reads_whole) {
     EXPECT_GT((*direct)[0].title.size(), 500'000u);
 }
 
+TEST(TrackListRoads, a_text_of_megabytes_with_escapes_inside_a_piece_of_the_list_reads_whole) {
+    // The list is cut into pieces read at once, and the long text inside the first is decoded in pieces of
+    // its own, which the crew busy with the list cannot take: its pieces run on the piece's own thread.
+    std::string title;
+    for (std::size_t i = 0; title.size() < 3'000'000; ++i)
+        title += "line " + std::to_string(i) + " \\n\u00e9 ";
+    const std::string text = R"([{"id":"a","source":"l","title":")" + title +
+                             R"(","locator":"/x"},{"id":"b","source":"l","title":"T","locator":"/y"}])";
+    const auto direct = read_track_list_direct(text);
+    ASSERT_TRUE(direct.has_value());
+    const auto general = general_read<std::vector<Track>>(text);
+    ASSERT_TRUE(general.has_value());
+    EXPECT_TRUE(*direct == *general);
+}
+
 // Lists of megabytes are read in pieces at once, cut where the bytes of one track end and the next one's
 // begin, with the tracks of each piece counted by the same bytes. Texts that hold those bytes, and faults
 // far into the list, must still give what the general reader gives.

@@ -1,0 +1,237 @@
+#include "framework/core/in_parallel.h"
+#include "framework/core/system_calls.h"
+#include "framework/json/pull_reader.h"
+#include "persist/track_list_pieces.h"
+#include "persist/track_list_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// The track list read straight from its file (track_list_reader.h): the file cut into pieces where one
+// written track ends and the next begins, each piece's tracks counted, then made and read in place, each
+// piece a block at a time through a room of its own.
+
+namespace tolvex::persist {
+
+namespace {
+
+using framework::json::PullReader;
+using namespace list_pieces;
+
+// The room a piece of a list read from its file reads the file's bytes into, a block at a time.
+class FileRoom {
+public:
+    // Room for `bytes` more after the first `kept`, which stay.
+    char* make_room(std::size_t kept, std::size_t bytes) {
+        if (kept + bytes > m_size) {
+            const std::size_t size = std::max(kept + bytes, 2 * m_size);
+            auto grown = std::make_unique_for_overwrite<char[]>(size);
+            if (kept > 0)
+                std::memcpy(grown.get(), m_data.get(), kept);
+            m_data = std::move(grown);
+            m_size = size;
+        }
+        return m_data.get();
+    }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
+// Exactly `size` bytes of the file from `at` into `data`: false when a read fails or the file ends first.
+bool read_file_at(int fd, char* data, std::size_t size, std::uint64_t at) {
+    while (size > 0) {
+        const ssize_t got = framework::core::sys::read_some_at(fd, data, size, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+        at += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+// Where the first TRACK_JOIN at or after `from` begins in the file of `bytes` bytes (npos: none), read a
+// block at a time; false when a read fails.
+bool find_join_in_file(int fd, std::uint64_t bytes, std::uint64_t from, std::size_t block, FileRoom& room,
+                       std::uint64_t& found) {
+    found = std::string_view::npos;
+    while (from + TRACK_JOIN.size() <= bytes) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(block, bytes - from));
+        char* data = room.make_room(0, size);
+        if (!read_file_at(fd, data, size, from))
+            return false;
+        if (const std::size_t at = std::string_view(data, size).find(TRACK_JOIN); at != std::string_view::npos) {
+            found = from + at;
+            return true;
+        }
+        if (size < TRACK_JOIN.size())
+            return true;
+        from += size - (TRACK_JOIN.size() - 1);  // a join across the block's end is found in the next one
+    }
+    return true;
+}
+
+struct FilePiece {
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+    std::size_t first = 0;  // the index of its first track in the whole list
+    std::size_t count = 0;
+};
+
+// How many TRACK_JOINs the piece's bytes hold; false when a read fails.
+bool count_joins_in_file(int fd, const FilePiece& piece, std::size_t block, FileRoom& room, std::size_t& joins) {
+    joins = 0;
+    std::size_t kept = 0;  // the last bytes of the block before, which may begin a join
+    for (std::uint64_t at = piece.from; at < piece.to;) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(block, piece.to - at));
+        char* data = room.make_room(kept, size);
+        if (!read_file_at(fd, data + kept, size, at))
+            return false;
+        at += size;
+        const std::string_view seen(data, kept + size);
+        joins += count_of(seen, TRACK_JOIN);
+        // A join is longer than what is kept, so none is counted twice.
+        kept = std::min(seen.size(), TRACK_JOIN.size() - 1);
+        std::memmove(data, seen.data() + seen.size() - kept, kept);
+    }
+    return true;
+}
+
+// The tracks of the file's piece into tracks[first, first + count), read a block at a time: each block's
+// bytes up to its last TRACK_JOIN are read as whole tracks each followed by its comma, and the rest is
+// kept for the next block. True when the piece holds exactly those tracks and ends at the comma before
+// the next piece's first track (or, for the last piece, at the list's end). A join inside a text cuts the
+// text short, and its block then fails.
+bool read_file_piece(int fd, const FilePiece& piece, bool first, bool last, std::size_t block, FileRoom& room,
+                     Track* tracks) {
+    std::size_t next = piece.first;
+    const std::size_t end = piece.first + piece.count;
+    std::size_t kept = 0;      // bytes read and not yet parsed, at the room's start
+    std::size_t searched = 0;  // how many of them are known to hold no join
+    bool opened = !first;
+    for (std::uint64_t at = piece.from; at < piece.to;) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(block, piece.to - at));
+        char* data = room.make_room(kept, size);
+        if (!read_file_at(fd, data + kept, size, at))
+            return false;
+        at += size;
+        const std::size_t held = kept + size;
+        const bool piece_end = at == piece.to;
+        std::size_t cut = held;
+        if (!piece_end) {
+            const std::size_t join = std::string_view(data + searched, held - searched).rfind(TRACK_JOIN);
+            if (join == std::string_view::npos) {
+                // One track longer than the block: it is read on with the next one.
+                kept = held;
+                searched = held - std::min(held, TRACK_JOIN.size() - 1);
+                continue;
+            }
+            cut = searched + join + 2;  // after the join's comma
+        }
+        PullReader reader(std::string_view(data, cut));
+        if (!opened) {
+            if (!reader.take('['))
+                return false;
+            opened = true;
+        }
+        for (;;) {
+            if (next == end || !read_track(reader, tracks[next++]))
+                return false;
+            if (reader.take(',')) {
+                if (reader.at_end())
+                    break;
+                continue;
+            }
+            // Only the list's last track is followed by its closing bracket.
+            if (last && piece_end && reader.take(']') && reader.at_end())
+                return next == end;
+            return false;
+        }
+        kept = held - cut;
+        searched = 0;
+        std::memmove(data, data + cut, kept);
+    }
+    // The last piece ends at its bracket, which returned above.
+    return !last && next == end;
+}
+
+// read_list_in_pieces() of a list read from its file rather than its text.
+std::optional<std::vector<Track>> read_list_file_in_pieces(int fd, std::uint64_t bytes, const ListFileReading& how) {
+    namespace core = framework::core;
+    const std::size_t threads = core::pieces_for(static_cast<std::size_t>(bytes), how.piece_bytes);
+    if (threads < 2)
+        return std::nullopt;
+    const std::size_t count = threads * PIECES_PER_THREAD;
+    FileRoom search;
+    std::vector<std::uint64_t> starts{0};
+    for (std::size_t k = 1; k < count; ++k) {
+        std::uint64_t join = 0;
+        if (!find_join_in_file(fd, bytes, std::max<std::uint64_t>(k * (bytes / count), starts.back() + 1),
+                               how.block_bytes, search, join))
+            return std::nullopt;
+        if (join == std::string_view::npos)
+            break;
+        starts.push_back(join + 2);  // at the track's brace
+    }
+    if (starts.size() < 2)
+        return std::nullopt;
+    std::vector<FilePiece> pieces(starts.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        pieces[k].from = starts[k];
+        pieces[k].to = k + 1 < starts.size() ? starts[k + 1] : bytes;
+    }
+
+    std::vector<FileRoom> rooms(pieces.size());
+    if (!core::all_in_parallel(pieces.size(), [&](std::size_t k) {
+            std::size_t joins = 0;
+            if (!count_joins_in_file(fd, pieces[k], how.block_bytes, rooms[k], joins))
+                return false;
+            pieces[k].count = 1 + joins;
+            return true;
+        }))
+        return std::nullopt;
+    std::size_t total = 0;
+    for (auto& piece : pieces) {
+        // A piece holding more joins than it has room for tracks cannot be read as counted.
+        if (piece.count > (piece.to - piece.from) / SHORTEST_TRACK_BYTES + 1)
+            return std::nullopt;
+        piece.first = total;
+        total += piece.count;
+    }
+    std::vector<std::size_t> ends;
+    for (const auto& piece : pieces)
+        ends.push_back(piece.first + piece.count);
+    auto tracks = made_and_read(ends, [&](std::size_t k, Track* room) {
+        return read_file_piece(fd, pieces[k], k == 0, k + 1 == pieces.size(), how.block_bytes, rooms[k], room);
+    });
+    if (!tracks)
+        return std::nullopt;
+    // A file that grew meanwhile holds more than the list read.
+    char more = 0;
+    ssize_t after = 0;
+    do
+        after = core::sys::read_some_at(fd, &more, 1, static_cast<off_t>(bytes));
+    while (after < 0 && errno == EINTR);
+    if (after != 0)
+        return std::nullopt;
+    return tracks;
+}
+
+}  // namespace
+
+std::optional<std::vector<Track>> read_track_list_file(int fd, std::uint64_t bytes, const ListFileReading& how) {
+    if (how.piece_bytes == 0 || how.block_bytes < TRACK_JOIN.size())
+        return std::nullopt;
+    return read_list_file_in_pieces(fd, bytes, how);
+}
+
+}  // namespace tolvex::persist
