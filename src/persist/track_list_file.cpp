@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -23,25 +25,81 @@ namespace {
 using framework::json::PullReader;
 using namespace list_pieces;
 
-// The room a piece of a list read from its file reads the file's bytes into, a block at a time.
+// The room a piece of a list read from its file reads the file's bytes into, a block at a time: a part of
+// the rooms' one allocation, or, once a track longer than that was met, an allocation of its own.
 class FileRoom {
 public:
+    FileRoom(char* data, std::size_t size) : m_data(data), m_size(size) {}
+
     // Room for `bytes` more after the first `kept`, which stay.
     char* make_room(std::size_t kept, std::size_t bytes) {
         if (kept + bytes > m_size) {
             const std::size_t size = std::max(kept + bytes, 2 * m_size);
             auto grown = std::make_unique_for_overwrite<char[]>(size);
             if (kept > 0)
-                std::memcpy(grown.get(), m_data.get(), kept);
-            m_data = std::move(grown);
+                std::memcpy(grown.get(), m_data, kept);
+            m_grown = std::move(grown);
+            m_data = m_grown.get();
             m_size = size;
         }
-        return m_data.get();
+        return m_data;
     }
 
 private:
-    std::unique_ptr<char[]> m_data;
-    std::size_t m_size = 0;
+    char* m_data;
+    std::size_t m_size;
+    std::unique_ptr<char[]> m_grown;
+};
+
+// The rooms of the pieces read at once, one for each thread that reads, each taken by a piece and given
+// back when it is done. One allocation holds them, made and let go by the caller: a room made on each
+// piece's own thread and let go by the caller gave that thread's heap back to the system a room at a
+// time, 2 ms of the start.
+class FileRooms {
+public:
+    FileRooms(std::size_t count, std::size_t block) : m_memory(std::make_unique_for_overwrite<char[]>(count * block)) {
+        for (std::size_t k = 0; k < count; ++k) {
+            m_rooms.emplace_back(m_memory.get() + k * block, block);
+            m_free.push_back(k);
+        }
+    }
+
+    // A room for one piece, given back when the piece is done.
+    class Lent {
+    public:
+        Lent(FileRooms& rooms, std::size_t index) : m_rooms(rooms), m_index(index) {}
+        ~Lent() { m_rooms.give_back(m_index); }
+        Lent(const Lent&) = delete;
+        Lent& operator=(const Lent&) = delete;
+        FileRoom& room() { return m_rooms.m_rooms[m_index]; }
+
+    private:
+        FileRooms& m_rooms;
+        std::size_t m_index;
+    };
+
+    Lent lend() {
+        const std::lock_guard lock(m_mutex);
+        if (m_free.empty()) {
+            // More pieces at once than threads were counted for: a room with an allocation of its own.
+            m_rooms.emplace_back(nullptr, 0);
+            m_free.push_back(m_rooms.size() - 1);
+        }
+        const std::size_t index = m_free.back();
+        m_free.pop_back();
+        return Lent(*this, index);
+    }
+
+private:
+    void give_back(std::size_t index) {
+        const std::lock_guard lock(m_mutex);
+        m_free.push_back(index);
+    }
+
+    std::unique_ptr<char[]> m_memory;
+    std::mutex m_mutex;
+    std::deque<FileRoom> m_rooms;  // a deque: a room lent out stays where it is while another is added
+    std::vector<std::size_t> m_free;
 };
 
 // Exactly `size` bytes of the file from `at` into `data`: false when a read fails or the file ends first.
@@ -171,12 +229,13 @@ std::optional<std::vector<Track>> read_list_file_in_pieces(int fd, std::uint64_t
     if (threads < 2)
         return std::nullopt;
     const std::size_t count = threads * PIECES_PER_THREAD;
-    FileRoom search;
+    // As many rooms as threads read the pieces at once.
+    FileRooms rooms(std::min(threads, core::MAX_PIECES), how.block_bytes);
     std::vector<std::uint64_t> starts{0};
     for (std::size_t k = 1; k < count; ++k) {
         std::uint64_t join = 0;
         if (!find_join_in_file(fd, bytes, std::max<std::uint64_t>(k * (bytes / count), starts.back() + 1),
-                               how.block_bytes, search, join))
+                               how.block_bytes, rooms.lend().room(), join))
             return std::nullopt;
         if (join == std::string_view::npos)
             break;
@@ -190,10 +249,9 @@ std::optional<std::vector<Track>> read_list_file_in_pieces(int fd, std::uint64_t
         pieces[k].to = k + 1 < starts.size() ? starts[k + 1] : bytes;
     }
 
-    std::vector<FileRoom> rooms(pieces.size());
     if (!core::all_in_parallel(pieces.size(), [&](std::size_t k) {
             std::size_t joins = 0;
-            if (!count_joins_in_file(fd, pieces[k], how.block_bytes, rooms[k], joins))
+            if (!count_joins_in_file(fd, pieces[k], how.block_bytes, rooms.lend().room(), joins))
                 return false;
             pieces[k].count = 1 + joins;
             return true;
@@ -211,7 +269,8 @@ std::optional<std::vector<Track>> read_list_file_in_pieces(int fd, std::uint64_t
     for (const auto& piece : pieces)
         ends.push_back(piece.first + piece.count);
     auto tracks = made_and_read(ends, [&](std::size_t k, Track* room) {
-        return read_file_piece(fd, pieces[k], k == 0, k + 1 == pieces.size(), how.block_bytes, rooms[k], room);
+        return read_file_piece(fd, pieces[k], k == 0, k + 1 == pieces.size(), how.block_bytes, rooms.lend().room(),
+                               room);
     });
     if (!tracks)
         return std::nullopt;
