@@ -96,14 +96,18 @@ bool read_member(PullReader& reader, Member member, Track& track) {
 }
 
 // The room of a list's tracks, whose pages are made a block at a time by whichever thread gets to a block
-// first: the threads waiting for their tracks ahead of the one making them, which only makes a block
-// itself when none of them has taken it.
+// first: the threads waiting for their tracks ahead of the one making them, which makes the first block
+// itself and any later one none of them has taken. A block is the memory one page table maps (2 MB, 512
+// pages of 4 KiB), whose entries are written under a lock of their own: threads making pages of one
+// table wait for each other's turn, and with blocks of a quarter of that they spent a tenth of their time
+// waiting.
 class TrackRoom {
 public:
     TrackRoom(Track* room, std::size_t tracks)
         : m_room(reinterpret_cast<char*>(room)),
           m_bytes(tracks * sizeof(Track)),
-          m_blocks((m_bytes + BLOCK_BYTES - 1) / BLOCK_BYTES) {}
+          m_lead(reinterpret_cast<std::uintptr_t>(m_room) % BLOCK_BYTES),
+          m_blocks((m_lead + m_bytes + BLOCK_BYTES - 1) / BLOCK_BYTES) {}
 
     // Makes the pages of blocks nobody has taken yet, in order, until none is left.
     void make_blocks_ahead() {
@@ -113,27 +117,30 @@ public:
     // Returns once the pages of the room's first `bytes` stand: blocks nobody took are made here, a block
     // another thread is making is waited for.
     void make_up_to(std::size_t bytes) {
-        for (; m_ready < std::min(bytes, m_bytes); m_ready += BLOCK_BYTES) {
-            const std::size_t block = m_ready / BLOCK_BYTES;
+        while (m_ready < std::min(bytes, m_bytes)) {
+            const std::size_t block = (m_lead + m_ready) / BLOCK_BYTES;
             if (!take(block)) {
                 for (auto state = m_blocks[block].load(std::memory_order_acquire); state != MADE;
                      state = m_blocks[block].load(std::memory_order_acquire))
                     m_blocks[block].wait(state, std::memory_order_acquire);
             }
+            m_ready = end_of(block);
         }
     }
 
 private:
-    static constexpr std::size_t BLOCK_BYTES = 256 * 1024;
+    static constexpr std::size_t BLOCK_BYTES = 2 * 1024 * 1024;
     enum State : unsigned char { FREE, TAKEN, MADE };
+
+    std::size_t start_of(std::size_t block) const { return block == 0 ? 0 : block * BLOCK_BYTES - m_lead; }
+    std::size_t end_of(std::size_t block) const { return std::min(m_bytes, (block + 1) * BLOCK_BYTES - m_lead); }
 
     // Makes the block's pages when nobody has taken it; false when somebody has.
     bool take(std::size_t block) {
         auto expected = static_cast<unsigned char>(FREE);
         if (!m_blocks[block].compare_exchange_strong(expected, TAKEN, std::memory_order_acquire))
             return false;
-        const std::size_t from = block * BLOCK_BYTES;
-        framework::core::make_pages(m_room + from, std::min(BLOCK_BYTES, m_bytes - from));
+        framework::core::make_pages(m_room + start_of(block), end_of(block) - start_of(block));
         m_blocks[block].store(MADE, std::memory_order_release);
         m_blocks[block].notify_all();
         return true;
@@ -141,8 +148,9 @@ private:
 
     char* const m_room;
     const std::size_t m_bytes;
+    const std::size_t m_lead;  // how far into its first block the room begins
     std::vector<std::atomic<unsigned char>> m_blocks;
-    std::atomic<std::size_t> m_next = 0;  // the first block no thread ahead has taken
+    std::atomic<std::size_t> m_next = 1;  // the first block no thread ahead has taken: the first is the maker's
     std::size_t m_ready = 0;              // the maker's own: how many bytes have their pages
 };
 
