@@ -7,6 +7,7 @@
 #include "library/early_library_read.h"
 #include "library/library_store.h"
 #include "library_fixture.h"
+#include "support/failing_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,43 @@ TEST_F(EarlyLibrary, its_tracks_are_used_only_while_the_store_names_the_file_and
         EXPECT_EQ(early_ids_of(load_stored_lists(&early).tracks), early_ids_of(c.loaded));
         EXPECT_TRUE(m_store->flush(EARLY_READ_WAIT));
     }
+}
+
+// A library of megabytes is read straight from its file in pieces at once; a read that fails on the way
+// hands over no tracks but the whole list or none, and the store's own load then gives the kept list.
+TEST_F(EarlyLibrary, a_library_read_in_pieces_is_used_whole_or_not_at_all) {
+    const std::vector<Track> large = early_tracks_of(12'000, "large-");  // about 1.3 MB
+    keep(large);
+    open_store();
+    long reads = 0;
+    {
+        testing::FailingCalls calls;
+        EarlyLibraryRead early;
+        const auto running = early.start();
+        ASSERT_NE(running, nullptr);
+        const auto taken = early.take();
+        reads = calls.calls();
+        ASSERT_TRUE(taken.has_value());
+        EXPECT_TRUE(*taken == large);
+    }
+    ASSERT_GT(reads, 10);
+    for (const long nth : {1L, 2L, 3L, 5L, 8L, reads / 4, reads / 2, reads - 2, reads - 1, reads}) {
+        SCOPED_TRACE("the call " + std::to_string(nth) + " of " + std::to_string(reads) + " fails");
+        std::optional<std::vector<Track>> taken;
+        {
+            testing::FailingCalls calls;
+            calls.fail_nth(nth, EIO);
+            EarlyLibraryRead early;
+            const auto running = early.start();
+            ASSERT_NE(running, nullptr);
+            taken = early.take();
+        }
+        if (taken) {
+            EXPECT_TRUE(*taken == large) << "the tracks used are the whole list";
+        }
+        EXPECT_TRUE(load_stored_lists(nullptr).tracks == large);
+    }
+    EXPECT_TRUE(m_store->flush(EARLY_READ_WAIT));
 }
 
 TEST_F(EarlyLibrary, a_dropped_read_gives_nothing_and_the_read_changes_nothing_on_the_disk) {
