@@ -1,12 +1,14 @@
 // What a start pays for the kept library: the data folder's storage file read, the library's stored text
 // parsed into tracks and the library store made, for 5,000 and 50,000 tracks (the target: no more than
-// a frame, 16.7 ms, per 10,000 tracks). The tracks are generated with a fixed seed and stored the way
-// the program stores them, in a private data folder.
+// a frame, 16.7 ms, per 10,000 tracks); and the read a start makes ahead of the store, on a thread of its
+// own, straight from the library's file, at 200,000 tracks. The tracks are generated with a fixed seed and
+// stored the way the program stores them, in a private data folder.
 
 #include "framework/core/data_folder.h"
 #include "framework/reactive/runtime.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/storage.h"
+#include "library/early_library_read.h"
 #include "library/library_store.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
@@ -97,8 +99,36 @@ void BM_kept_library_read(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// The read ahead of the store a start makes (library::EarlyLibraryRead), started and taken once the store is
+// open: the library's file read and its tracks made, as the first window waits for them.
+void BM_kept_library_early_read(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    (void)prepare_folder(count);
+    if (!framework::core::prepare_data_folder()) {
+        state.SkipWithError("the data folder cannot be prepared");
+        return;
+    }
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        framework::reactive::Runtime runtime;
+        framework::storage::install_storage(std::make_shared<framework::storage::FileStorage>());
+        (void)framework::storage::storage().get("tolvex.settings");
+        library::EarlyLibraryRead early;
+        const auto running = early.start();
+        auto tracks = early.take();
+        loaded = tracks ? tracks->size() : 0;
+        // Letting the tracks go is not the start's.
+        state.PauseTiming();
+        tracks.reset();
+        framework::storage::install_storage(nullptr);
+        state.ResumeTiming();
+    }
+    state.counters["tracks"] = static_cast<double>(loaded);
+}
+
 }  // namespace
 
+BENCHMARK(BM_kept_library_early_read)->Arg(200'000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kept_library_read)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kept_library_start)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
