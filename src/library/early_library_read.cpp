@@ -1,10 +1,12 @@
 #include "library/early_library_read.h"
 
 #include "framework/core/data_folder.h"
-#include "framework/storage/early_value.h"
 #include "framework/core/file_handle.h"
+#include "framework/core/private_file.h"
+#include "framework/storage/early_value.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
+#include "persist/track_list_reader.h"
 
 #include <fcntl.h>
 #include <system_error>
@@ -12,6 +14,24 @@
 #include <utility>
 
 namespace tolvex::library {
+
+namespace {
+
+// The kept library's tracks from its file: read straight into the tracks, or, for a list the pieces do
+// not take, read whole and parsed as the store's own load would.
+std::optional<std::vector<Track>> tracks_of(const framework::storage::EarlyValueFile& opened) {
+    const int fd = opened.handle.get();
+    if (auto tracks = persist::read_track_list_file(fd, opened.file.bytes))
+        return tracks;
+    const auto text = framework::core::read_open_file(fd, opened.file.bytes);
+    if (!text || text->size() != opened.file.bytes)
+        return std::nullopt;
+    if (auto tracks = persist::read_stored<std::vector<Track>>(*text))
+        return std::move(*tracks);
+    return std::nullopt;
+}
+
+}  // namespace
 
 // The read and its result; the thread writes `file` and `tracks`, read only after the join.
 struct EarlyLibraryRead::Running {
@@ -38,11 +58,13 @@ std::shared_ptr<void> EarlyLibraryRead::start() {
     try {
         read->thread = std::thread([read = read.get(), folder = std::move(folder)] {
             try {
-                read->file = framework::storage::read_value_file_early(
-                    folder.get(), persist::LIBRARY_KEY, [read](std::string_view text) {
-                        if (auto tracks = persist::read_stored<std::vector<Track>>(text))
-                            read->tracks = std::move(*tracks);
-                    });
+                auto opened = framework::storage::open_value_file_early(folder.get(), persist::LIBRARY_KEY);
+                if (!opened)
+                    return;
+                if (auto tracks = tracks_of(*opened)) {
+                    read->tracks = std::move(*tracks);
+                    read->file = std::move(opened->file);
+                }
             } catch (...) {
                 // Out of memory, say: the store's own read tries again and reports it.
                 read->file.reset();

@@ -18,9 +18,8 @@ core::FileOpening untouched(std::uint64_t max_bytes, std::optional<std::uint64_t
 
 }  // namespace
 
-std::optional<ValueFile> read_value_file_early(int data_folder_fd, std::string_view key,
-                                               const std::function<void(std::string_view)>& visit) {
-    const auto image = core::read_private_file(data_folder_fd, FILE_NAME, untouched(MAX_SMALL_FILE_BYTES));
+std::optional<EarlyValueFile> open_value_file_early(int data_folder_fd, std::string_view key) {
+    const auto image = core::read_private_file(data_folder_fd, FILE_NAME, untouched(MAX_EARLY_SMALL_FILE_BYTES));
     if (!image)
         return std::nullopt;
     auto values = decode_store(*image);
@@ -29,7 +28,7 @@ std::optional<ValueFile> read_value_file_early(int data_folder_fd, std::string_v
     const auto found = values->find(key);
     if (found == values->end() || found->second.text || found->second.file.empty())
         return std::nullopt;
-    const ValueFile named{found->second.file, found->second.bytes};
+    ValueFile named{found->second.file, found->second.bytes};
     if (named.bytes > QUOTA_BYTES)
         return std::nullopt;
 
@@ -38,11 +37,10 @@ std::optional<ValueFile> read_value_file_early(int data_folder_fd, std::string_v
     const auto folder = folders.values(false);
     if (!folder)
         return std::nullopt;
-    const auto text = core::read_private_file(*folder, named.file, untouched(QUOTA_BYTES, named.bytes));
-    if (!text)
+    auto file = core::open_private_file_at(*folder, named.file, untouched(QUOTA_BYTES, named.bytes));
+    if (!file)
         return std::nullopt;
-    visit(*text);
-    return named;
+    return EarlyValueFile{std::move(named), std::move(file->handle)};
 }
 
 }  // namespace framework::storage

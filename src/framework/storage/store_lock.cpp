@@ -19,6 +19,10 @@ namespace {
 
 namespace sys = core::sys;
 
+std::int64_t nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 LockFault lock_fault(LockFaultKind kind, std::string text, int error) {
     return LockFault{{kind, std::move(text)}, error};
 }
@@ -132,7 +136,7 @@ std::optional<SmallFileMark> mark_small_file(int folder_fd) {
     if (sys::status_at(folder_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? std::optional<SmallFileMark>(SmallFileMark{}) : std::nullopt;
     return SmallFileMark{true, status.st_dev, status.st_ino, static_cast<std::int64_t>(status.st_size),
-                         static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
+                         nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
 }
 
 std::string in_use_text(const std::filesystem::path& folder) {

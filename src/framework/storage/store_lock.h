@@ -44,8 +44,16 @@ struct SmallFileMark {
     dev_t device = 0;
     ino_t inode = 0;
     std::int64_t size = 0;
-    std::int64_t changed_ns = 0;  // the status change time: a rename over the name makes a new one
-    bool operator==(const SmallFileMark&) const = default;
+    // The modification time, which a write in place changes (a rename over the name gives a new inode).
+    std::int64_t modified_ns = 0;
+    // The status change time, which a copy of the file into place sets to its moment even when the copy
+    // keeps the old modification time. Not part of the file's identity: the store's own read changes it
+    // when it makes a file that others may read private.
+    std::int64_t changed_ns = 0;
+    bool operator==(const SmallFileMark& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               modified_ns == other.modified_ns;
+    }
 };
 
 class StoreLock {

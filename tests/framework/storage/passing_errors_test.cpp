@@ -168,6 +168,23 @@ TEST_F(PassingErrors, a_value_that_could_not_be_read_is_not_written_over_until_i
     EXPECT_EQ(restarted.get("tolvex.settings"), R"({"a":1})");
 }
 
+// A small file that others may read is made private by its read, which changes the file's status but not
+// the file: the lock taken after the read finds the file it read, and the store reads it once (a small file
+// of 45 MB, as an earlier version left it, was read twice at the start).
+TEST_F(PassingErrors, a_small_file_made_private_by_its_read_is_read_once) {
+    keep();
+    ASSERT_EQ(::chmod(small_file().c_str(), 0644), 0);
+    FailingCalls calls;
+    calls.fail_named(Call::Open, FILE_NAME.data(), EIO, 1, 1);  // a second opening of it fails
+    FileStorage store;
+    EXPECT_EQ(store.get("tolvex.settings"), "{}");
+    EXPECT_EQ(store.get("tolvex.library"), PASSING_LIBRARY);
+    EXPECT_FALSE(calls.has_failed()) << "the small file was opened again";
+    struct stat status {};
+    ASSERT_EQ(::stat(small_file().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
 // While the small file could not be read, every key not changed since is unread: it stays held once the
 // store opens, until a read of it finds what the file holds; a key the file does not hold is released as
 // absent.
