@@ -231,18 +231,15 @@ std::optional<std::vector<Track>> read_list_file_in_pieces(int fd, std::uint64_t
     const std::size_t count = threads * PIECES_PER_THREAD;
     // As many rooms as threads read the pieces at once.
     FileRooms rooms(std::min(threads, core::MAX_PIECES), how.block_bytes);
-    std::vector<std::uint64_t> starts{0};
-    for (std::size_t k = 1; k < count; ++k) {
+    const auto found = piece_starts(bytes, count, [&](std::uint64_t from) -> std::optional<std::uint64_t> {
         std::uint64_t join = 0;
-        if (!find_join_in_file(fd, bytes, std::max<std::uint64_t>(k * (bytes / count), starts.back() + 1),
-                               how.block_bytes, rooms.lend().room(), join))
+        if (!find_join_in_file(fd, bytes, from, how.block_bytes, rooms.lend().room(), join))
             return std::nullopt;
-        if (join == std::string_view::npos)
-            break;
-        starts.push_back(join + 2);  // at the track's brace
-    }
-    if (starts.size() < 2)
+        return join;
+    });
+    if (!found)
         return std::nullopt;
+    const auto& starts = *found;
     std::vector<FilePiece> pieces(starts.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         pieces[k].from = starts[k];

@@ -178,6 +178,22 @@ bool read_track(PullReader& reader, Track& track) {
     return (seen & REQUIRED) == REQUIRED;
 }
 
+std::optional<std::vector<std::uint64_t>> piece_starts(
+    std::uint64_t size, std::size_t count, const std::function<std::optional<std::uint64_t>(std::uint64_t)>& find_join) {
+    std::vector<std::uint64_t> starts{0};
+    for (std::size_t k = 1; k < count; ++k) {
+        const auto join = find_join(std::max<std::uint64_t>(k * (size / count), starts.back() + 1));
+        if (!join)
+            return std::nullopt;
+        if (*join == std::string_view::npos)
+            break;
+        starts.push_back(*join + 2);  // at the track's brace
+    }
+    if (starts.size() < 2)
+        return std::nullopt;
+    return starts;
+}
+
 std::size_t count_of(std::string_view text, std::string_view part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))

@@ -8,6 +8,7 @@
 #include "persist/track.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -24,6 +25,12 @@ inline constexpr std::string_view TRACK_JOIN = "},{\"";
 // Each thread's share of a list read in pieces is cut into this many: the tracks of a piece are made
 // before it is read, so the last pieces to be read are small ones.
 inline constexpr std::size_t PIECES_PER_THREAD = 4;
+
+// Where the pieces of a list of `size` bytes start: at 0, then at `count` - 1 even cuts, each moved on to
+// the track after the first TRACK_JOIN that `find_join(from)` finds at or after it (npos: none, so no more
+// pieces; nothing: the search failed). Nothing when the list makes fewer than two pieces or a search fails.
+[[nodiscard]] std::optional<std::vector<std::uint64_t>> piece_starts(
+    std::uint64_t size, std::size_t count, const std::function<std::optional<std::uint64_t>(std::uint64_t)>& find_join);
 
 // One track, in the form the program writes (members in any order, each once, the required ones given),
 // into `track`; false for anything else.

@@ -91,15 +91,12 @@ std::optional<std::vector<Track>> read_list_in_pieces(std::string_view text) {
     if (threads < 2)
         return std::nullopt;
     const std::size_t count = threads * PIECES_PER_THREAD;
-    std::vector<std::size_t> starts{0};
-    for (std::size_t k = 1; k < count; ++k) {
-        const std::size_t join = text.find(TRACK_JOIN, std::max(k * (text.size() / count), starts.back() + 1));
-        if (join == std::string_view::npos)
-            break;
-        starts.push_back(join + 2);  // at the track's brace
-    }
-    if (starts.size() < 2)
+    const auto found = piece_starts(text.size(), count, [text](std::uint64_t from) -> std::optional<std::uint64_t> {
+        return text.find(TRACK_JOIN, static_cast<std::size_t>(from));  // npos when there is none
+    });
+    if (!found)
         return std::nullopt;
+    const auto& starts = *found;
     std::vector<Piece> pieces(starts.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
