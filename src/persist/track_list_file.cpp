@@ -254,18 +254,15 @@ std::optional<std::vector<Track>> read_list_file_in_pieces(int fd, std::uint64_t
             return true;
         }))
         return std::nullopt;
-    std::size_t total = 0;
-    for (auto& piece : pieces) {
-        // A piece holding more joins than it has room for tracks cannot be read as counted.
-        if (piece.count > (piece.to - piece.from) / SHORTEST_TRACK_BYTES + 1)
-            return std::nullopt;
-        piece.first = total;
-        total += piece.count;
-    }
-    std::vector<std::size_t> ends;
+    std::vector<PieceCount> counts;
     for (const auto& piece : pieces)
-        ends.push_back(piece.first + piece.count);
-    auto tracks = made_and_read(ends, [&](std::size_t k, Track* room) {
+        counts.push_back({piece.count, piece.to - piece.from});
+    const auto ends = track_ends(counts);
+    if (!ends)
+        return std::nullopt;
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        pieces[k].first = (*ends)[k] - pieces[k].count;
+    auto tracks = made_and_read(*ends, [&](std::size_t k, Track* room) {
         return read_file_piece(fd, pieces[k], k == 0, k + 1 == pieces.size(), how.block_bytes, rooms.lend().room(),
                                room);
     });

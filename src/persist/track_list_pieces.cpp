@@ -194,6 +194,18 @@ std::optional<std::vector<std::uint64_t>> piece_starts(
     return starts;
 }
 
+std::optional<std::vector<std::size_t>> track_ends(const std::vector<PieceCount>& pieces) {
+    std::vector<std::size_t> ends;
+    std::size_t total = 0;
+    for (const auto& piece : pieces) {
+        if (piece.tracks > piece.bytes / SHORTEST_TRACK_BYTES + 1)
+            return std::nullopt;
+        total += piece.tracks;
+        ends.push_back(total);
+    }
+    return ends;
+}
+
 std::size_t count_of(std::string_view text, std::string_view part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))

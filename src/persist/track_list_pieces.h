@@ -32,6 +32,14 @@ inline constexpr std::size_t PIECES_PER_THREAD = 4;
 [[nodiscard]] std::optional<std::vector<std::uint64_t>> piece_starts(
     std::uint64_t size, std::size_t count, const std::function<std::optional<std::uint64_t>(std::uint64_t)>& find_join);
 
+// Where each piece's tracks end in the whole list, from each piece's count of tracks and its size in
+// bytes; nothing when a piece counts more tracks than its bytes have room for (a text holding a join).
+struct PieceCount {
+    std::size_t tracks = 0;
+    std::uint64_t bytes = 0;
+};
+[[nodiscard]] std::optional<std::vector<std::size_t>> track_ends(const std::vector<PieceCount>& pieces);
+
 // One track, in the form the program writes (members in any order, each once, the required ones given),
 // into `track`; false for anything else.
 [[nodiscard]] bool read_track(framework::json::PullReader& reader, Track& track);

@@ -108,18 +108,15 @@ std::optional<std::vector<Track>> read_list_in_pieces(std::string_view text) {
     // is read into its place.
     core::in_parallel(pieces.size(),
                       [&](std::size_t k) { pieces[k].count = 1 + count_of(pieces[k].text, TRACK_JOIN); });
-    std::size_t total = 0;
-    for (auto& piece : pieces) {
-        // A piece holding more joins than it has room for tracks cannot be read as counted.
-        if (piece.count > piece.text.size() / SHORTEST_TRACK_BYTES + 1)
-            return std::nullopt;
-        piece.first = total;
-        total += piece.count;
-    }
-    std::vector<std::size_t> ends;
+    std::vector<PieceCount> counts;
     for (const auto& piece : pieces)
-        ends.push_back(piece.first + piece.count);
-    return made_and_read(ends, [&](std::size_t k, Track* tracks) {
+        counts.push_back({piece.count, piece.text.size()});
+    const auto ends = track_ends(counts);
+    if (!ends)
+        return std::nullopt;
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        pieces[k].first = (*ends)[k] - pieces[k].count;
+    return made_and_read(*ends, [&](std::size_t k, Track* tracks) {
         return read_piece(pieces[k], k == 0, k + 1 == pieces.size(), tracks);
     });
 }

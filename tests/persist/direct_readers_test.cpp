@@ -7,6 +7,7 @@
 #include "persist/track_eqs_text.h"
 #include "persist/track_json.h"
 #include "persist/track_list_reader.h"
+#include "persist/track_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -174,31 +175,6 @@ TEST(TrackListRoads, a_text_of_megabytes_with_escapes_inside_a_piece_of_the_list
 // Lists of megabytes are read in pieces at once, cut where the bytes of one track end and the next one's
 // begin, with the tracks of each piece counted by the same bytes. Texts that hold those bytes, and faults
 // far into the list, must still give what the general reader gives.
-std::vector<Track> many_tracks(std::size_t count) {
-    std::vector<Track> tracks(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        Track& t = tracks[i];
-        t.id = "local:" + std::to_string(i);
-        t.source = "local";
-        t.title = "Song " + std::to_string(i) + (i % 3 == 0 ? " caf\xc3\xa9 \"live\"" : "");
-        t.artist = "Artist " + std::to_string(i % 97);
-        t.album = "Album " + std::to_string(i % 89);
-        if (i % 2 == 0)
-            t.duration_ms = 180'000 + i;
-        if (i % 5 == 0)
-            t.artwork = "https://img.example/" + std::to_string(i) + ".jpg";
-        t.locator = "/music/Artist " + std::to_string(i % 97) + "/" + std::to_string(i) + ".flac";
-        t.added_ms = 1'700'000'000'000 + i;
-    }
-    return tracks;
-}
-
-std::string replaced_all(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 struct LongListCase {
     std::string name;
     std::string stored;

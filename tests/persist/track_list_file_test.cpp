@@ -8,6 +8,7 @@
 #include "persist/track_json.h"
 #include "persist/track_list_reader.h"
 #include "support/failing_calls.h"
+#include "persist/track_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +20,6 @@
 
 namespace tolvex::persist {
 namespace {
-
-std::vector<Track> some_tracks(std::size_t count) {
-    std::vector<Track> tracks(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        Track& t = tracks[i];
-        t.id = "local:" + std::to_string(i);
-        t.source = "local";
-        t.title = "Song " + std::to_string(i) + (i % 3 == 0 ? " caf\xc3\xa9 \"live\"" : "");
-        t.artist = "Artist " + std::to_string(i % 7);
-        if (i % 2 == 0)
-            t.duration_ms = 180'000 + i;
-        if (i % 5 == 0)
-            t.artwork = "https://img.example/" + std::to_string(i) + ".jpg";
-        t.locator = "/music/" + std::to_string(i) + ".flac";
-        t.added_ms = 1'700'000'000'000 + i;
-    }
-    return tracks;
-}
-
-std::string replaced_all(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 // A file holding `text`, open for reading.
 class TextFile {
@@ -74,15 +51,15 @@ struct FileCase {
 
 std::vector<FileCase> file_cases() {
     constexpr std::size_t COUNT = 200;  // about 20 KB
-    auto long_texts = some_tracks(COUNT);
+    auto long_texts = many_tracks(COUNT);
     for (std::size_t i = 0; i < COUNT; i += 9)
         long_texts[i].title = std::string(700 + i, 'x') + " \\ \"end\"";
-    auto joins_in_texts = some_tracks(COUNT);
+    auto joins_in_texts = many_tracks(COUNT);
     for (std::size_t i = 0; i < COUNT; i += 11)
         joins_in_texts[i].title += "},{";  // with the text's closing quote, the bytes between two tracks
-    std::string unknown_late = tracks_text(some_tracks(COUNT));
+    std::string unknown_late = tracks_text(many_tracks(COUNT));
     unknown_late.replace(unknown_late.find(R"({"id":"local:190")"), 17, R"({"ident":"local:190")");
-    const std::string written = tracks_text(some_tracks(COUNT));
+    const std::string written = tracks_text(many_tracks(COUNT));
     return {
         {"as_written", written, Road::File},
         {"texts_longer_than_a_block", tracks_text(long_texts), Road::File},
@@ -94,7 +71,7 @@ std::vector<FileCase> file_cases() {
         {"a_comma_before_the_bracket", written.substr(0, written.size() - 1) + ",]", Road::Whole},
         {"list_cut_short", written.substr(0, written.size() - 300), Road::Whole},
         {"no_list", std::string(20'000, ' '), Road::Whole},
-        {"one_track", tracks_text(some_tracks(1)), Road::Whole},
+        {"one_track", tracks_text(many_tracks(1)), Road::Whole},
     };
 }
 
@@ -121,7 +98,7 @@ TEST(TrackListFile, what_the_file_gives_is_what_its_text_gives) {
 }
 
 TEST(TrackListFile, a_file_of_another_size_than_it_was_named_with_gives_nothing) {
-    const std::string written = tracks_text(some_tracks(200));
+    const std::string written = tracks_text(many_tracks(200));
     const TextFile file(written);
     const ListFileReading how{1024, 64};
     ASSERT_TRUE(read_track_list_file(file.fd(), written.size(), how).has_value());
@@ -132,7 +109,7 @@ TEST(TrackListFile, a_file_of_another_size_than_it_was_named_with_gives_nothing)
 }
 
 TEST(TrackListFile, any_read_that_fails_gives_nothing) {
-    const std::string written = tracks_text(some_tracks(200));
+    const std::string written = tracks_text(many_tracks(200));
     const TextFile file(written);
     const ListFileReading how{1024, 256};
     const auto whole = parse_tracks(written);
@@ -163,7 +140,7 @@ TEST(TrackListFile, any_read_that_fails_gives_nothing) {
 }
 
 TEST(TrackListFile, a_list_too_short_to_cut_is_left_to_the_whole_read) {
-    const std::string written = tracks_text(some_tracks(200));
+    const std::string written = tracks_text(many_tracks(200));
     const TextFile file(written);
     EXPECT_FALSE(read_track_list_file(file.fd(), written.size()).has_value());  // 20 KB, pieces of 512 KB
     EXPECT_FALSE(read_track_list_file(file.fd(), written.size(), {0, 64}).has_value());
