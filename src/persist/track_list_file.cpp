@@ -145,16 +145,27 @@ struct FilePiece {
     std::size_t count = 0;
 };
 
+// The piece's next block, from `at` on, read into the room after the `kept` bytes at its start: `data` is
+// the room, `size` the block's bytes, `at` moves past them. False when the read fails.
+bool read_next_block(int fd, const FilePiece& piece, std::size_t block, FileRoom& room, std::size_t kept,
+                     std::uint64_t& at, char*& data, std::size_t& size) {
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(block, piece.to - at));
+    data = room.make_room(kept, size);
+    if (!read_file_at(fd, data + kept, size, at))
+        return false;
+    at += size;
+    return true;
+}
+
 // How many TRACK_JOINs the piece's bytes hold; false when a read fails.
 bool count_joins_in_file(int fd, const FilePiece& piece, std::size_t block, FileRoom& room, std::size_t& joins) {
     joins = 0;
     std::size_t kept = 0;  // the last bytes of the block before, which may begin a join
     for (std::uint64_t at = piece.from; at < piece.to;) {
-        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(block, piece.to - at));
-        char* data = room.make_room(kept, size);
-        if (!read_file_at(fd, data + kept, size, at))
+        char* data = nullptr;
+        std::size_t size = 0;
+        if (!read_next_block(fd, piece, block, room, kept, at, data, size))
             return false;
-        at += size;
         const std::string_view seen(data, kept + size);
         joins += count_of(seen, TRACK_JOIN);
         // A join is longer than what is kept, so none is counted twice.
@@ -177,11 +188,10 @@ bool read_file_piece(int fd, const FilePiece& piece, bool first, bool last, std:
     std::size_t searched = 0;  // how many of them are known to hold no join
     bool opened = !first;
     for (std::uint64_t at = piece.from; at < piece.to;) {
-        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(block, piece.to - at));
-        char* data = room.make_room(kept, size);
-        if (!read_file_at(fd, data + kept, size, at))
+        char* data = nullptr;
+        std::size_t size = 0;
+        if (!read_next_block(fd, piece, block, room, kept, at, data, size))
             return false;
-        at += size;
         const std::size_t held = kept + size;
         const bool piece_end = at == piece.to;
         std::size_t cut = held;

@@ -142,19 +142,29 @@ TEST_P(TrackListRoads, the_direct_reader_agrees_with_the_general_one) {
 INSTANTIATE_TEST_SUITE_P(Tracks, TrackListRoads, ::testing::ValuesIn(TRACK_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A list of two tracks, the first titled `title` (written escaped), and what the direct reader makes of it,
+// which must be what the general reader makes.
+std::vector<Track> read_with_title(const std::string& title) {
+    const std::string text = R"([{"id":"a","source":"l","title":")" + title +
+                             R"(","locator":"/x"},{"id":"b","source":"l","title":"T","locator":"/y"}])";
+    const auto direct = read_track_list_direct(text);
+    const auto general = general_read<std::vector<Track>>(text);
+    EXPECT_TRUE(direct.has_value());
+    EXPECT_TRUE(general.has_value());
+    if (!direct || !general)
+        return {};
+    EXPECT_TRUE(*direct == *general);
+    return *direct;
+}
+
 TEST(TrackListRoads, a_text_of_hundreds_of_kilobytes_with_escapes_reads_whole) {
     // Long texts are given their room at once instead of growing: the text must still come out whole.
     std::string title;
     for (std::size_t i = 0; title.size() < 700'000; ++i)
         title += "line " + std::to_string(i) + " \\\"quoted\\\" \\u00e9\\n";
-    const std::string text = R"([{"id":"a","source":"l","title":")" + title +
-                             R"(","locator":"/x"},{"id":"b","source":"l","title":"T","locator":"/y"}])";
-    const auto direct = read_track_list_direct(text);
-    ASSERT_TRUE(direct.has_value());
-    const auto general = general_read<std::vector<Track>>(text);
-    ASSERT_TRUE(general.has_value());
-    EXPECT_EQ(*direct, *general);
-    EXPECT_GT((*direct)[0].title.size(), 500'000u);
+    const auto tracks = read_with_title(title);
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_GT(tracks[0].title.size(), 500'000u);
 }
 
 TEST(TrackListRoads, a_text_of_megabytes_with_escapes_inside_a_piece_of_the_list_reads_whole) {
@@ -163,13 +173,7 @@ TEST(TrackListRoads, a_text_of_megabytes_with_escapes_inside_a_piece_of_the_list
     std::string title;
     for (std::size_t i = 0; title.size() < 3'000'000; ++i)
         title += "line " + std::to_string(i) + " \\n\u00e9 ";
-    const std::string text = R"([{"id":"a","source":"l","title":")" + title +
-                             R"(","locator":"/x"},{"id":"b","source":"l","title":"T","locator":"/y"}])";
-    const auto direct = read_track_list_direct(text);
-    ASSERT_TRUE(direct.has_value());
-    const auto general = general_read<std::vector<Track>>(text);
-    ASSERT_TRUE(general.has_value());
-    EXPECT_TRUE(*direct == *general);
+    EXPECT_EQ(read_with_title(title).size(), 2u);
 }
 
 // Lists of megabytes are read in pieces at once, cut where the bytes of one track end and the next one's
