@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -42,6 +43,32 @@ constexpr int WIDTH = 1200;
 constexpr int HEIGHT = 800;
 // A canvas frame's budget at 60 frames a second, in wall time, with at most two cores busy.
 constexpr double FRAME_TARGET_MS = 8.0;
+
+// The wave of frame `n` of a piece of music: three partials of (amplitude, frequency across the points),
+// moving at 0.3, 1 and 2 radians a frame.
+struct Partial {
+    float amplitude;
+    float frequency;
+};
+std::vector<float> music_wave(int n, const std::array<Partial, 3>& partials) {
+    constexpr std::array<float, 3> SPEEDS{0.3f, 1.0f, 2.0f};
+    std::vector<float> wave(visuals::ANALYSIS_WAVE_POINTS);
+    const float t = static_cast<float>(n);
+    for (std::size_t j = 0; j < wave.size(); ++j) {
+        const float x = static_cast<float>(j);
+        for (std::size_t k = 0; k < partials.size(); ++k)
+            wave[j] += partials[k].amplitude * std::sin(partials[k].frequency * x + SPEEDS[k] * t);
+    }
+    return wave;
+}
+
+// The scope's traces of frame `n`: the waves of every second frame before it, the newest last.
+void set_music_traces(visuals::AnalysisFrame& frame, int n, const std::array<Partial, 3>& partials) {
+    frame.wave_history.clear();
+    for (int age = 5; age >= 0; --age)
+        frame.wave_history.push_back(music_wave(n - 2 * age, partials));
+    frame.wave = frame.wave_history.back();
+}
 
 visuals::AnalysisFrame busiest_frame() {
     visuals::AnalysisFrame f;
@@ -181,23 +208,9 @@ void BM_scope_music_layer_replay(benchmark::State& state) {
     framework::ui::canvas::CanvasLayer layer;
     QImage target(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
     std::uint64_t revision = 0;
-    const auto music = [](int n) {
-        std::vector<float> wave(visuals::ANALYSIS_WAVE_POINTS);
-        for (std::size_t j = 0; j < wave.size(); ++j) {
-            const float x = static_cast<float>(j);
-            const float t = static_cast<float>(n);
-            wave[j] = 0.35f * std::sin(0.05f * x + 0.3f * t) + 0.25f * std::sin(0.71f * x + t) +
-                      0.12f * std::sin(2.9f * x + 2.0f * t);
-        }
-        return wave;
-    };
     for (auto _ : state) {
-        const int n = static_cast<int>(++revision);
         frame.clock += 0.016f;
-        frame.wave_history.clear();
-        for (int age = 5; age >= 0; --age)
-            frame.wave_history.push_back(music(n - 2 * age));
-        frame.wave = frame.wave_history.back();
+        set_music_traces(frame, static_cast<int>(++revision), {{{0.35f, 0.05f}, {0.25f, 0.71f}, {0.12f, 2.9f}}});
         replay_into_layer(layer, target, visuals::draw_effect({frame, VisualEffect::Scope, WIDTH, HEIGHT, brand()}),
                           revision, framework::ui::canvas::ReplayThread::Pool);
     }
@@ -317,26 +330,13 @@ void BM_visualiser_frame(benchmark::State& state) {
         visuals::AnalysisFrame frame = busiest_frame();
         frame.beat = 0.4f;
         frame.bass = 0.6f;
-        const auto music = [](int n) {
-            std::vector<float> wave(visuals::ANALYSIS_WAVE_POINTS);
-            for (std::size_t j = 0; j < wave.size(); ++j) {
-                const float x = static_cast<float>(j);
-                const float t = static_cast<float>(n);
-                wave[j] = 0.45f * std::sin(0.035f * x + 0.3f * t) + 0.15f * std::sin(0.19f * x + t) +
-                          0.05f * std::sin(0.83f * x + 2.0f * t);
-            }
-            return wave;
-        };
         framework::ui::canvas::CanvasLayer layer;
         QImage window(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
         std::uint64_t revision = 0;
         for (auto _ : state) {
-            const int n = static_cast<int>(++revision);
             frame.clock += 0.016f;
-            frame.wave_history.clear();
-            for (int age = 5; age >= 0; --age)
-                frame.wave_history.push_back(music(n - 2 * age));
-            frame.wave = frame.wave_history.back();
+            set_music_traces(frame, static_cast<int>(++revision),
+                             {{{0.45f, 0.035f}, {0.15f, 0.19f}, {0.05f, 0.83f}}});
             replay_into_layer(layer, target,
                               visuals::draw_effect({frame, VisualEffect::Scope, WIDTH, HEIGHT, brand()}), revision,
                               framework::ui::canvas::ReplayThread::Pool);

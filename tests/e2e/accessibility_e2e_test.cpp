@@ -40,18 +40,14 @@ const char* const SIDEBAR[] = {"Home",  "Search",     "Library", "Playlists", "R
 const char* const PLAYER_BAR[] = {"Play", "Previous", "Next", "Shuffle", "Repeat", "Mute"};
 const char* const SONGS[] = {"Alpha Tone", "Bravo Tone"};
 
-class AccessibilityEndToEnd : public AppWindowTest {
+class AccessibilityEndToEnd : public ScreenReaderWindowTest {
 protected:
-    AccessibilityEndToEnd() : AppWindowTest("tolvex-a11y-e2e") {}
+    AccessibilityEndToEnd() : ScreenReaderWindowTest("tolvex-a11y-e2e") {}
 
     void SetUp() override {
-        AppWindowTest::SetUp();
-        if (IsSkipped())
+        ScreenReaderWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        if (!ScreenReader::is_installed())
-            GTEST_SKIP() << "at-spi2-core is not installed";
-        ASSERT_TRUE(m_reader.start());
-
         fs::create_directories(music());
         for (int i = 0; i < 2; ++i)
             ASSERT_TRUE(make_sine_file(music() / ("tone" + std::to_string(i) + ".flac"), 330 + 110 * i, 30,
@@ -115,7 +111,6 @@ protected:
         return last;
     }
 
-    ScreenReader m_reader{*s_x};
 };
 
 TEST_F(AccessibilityEndToEnd, a_screen_reader_reads_the_controls_presses_play_and_moves_the_volume) {

@@ -4,6 +4,7 @@
 // Orca sets it, so a program started on that bus shows its accessible tree; tests/e2e/atspi_reader.py
 // (pyatspi) reads and drives it. Test thread only; the launcher stops with the object.
 
+#include "e2e/app_window_test.h"
 #include "e2e/x_session.h"
 #include "private_session_bus.h"
 
@@ -40,6 +41,24 @@ private:
     const XSession& m_x;
     PrivateSessionBus m_bus;
     QProcess m_launcher;
+};
+
+// The base of end-to-end tests that read the main window as a screen reader does: skipped without
+// at-spi2-core, the accessibility bus started before the test starts the program on it.
+class ScreenReaderWindowTest : public AppWindowTest {
+protected:
+    using AppWindowTest::AppWindowTest;
+
+    void SetUp() override {
+        AppWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!ScreenReader::is_installed())
+            GTEST_SKIP() << "at-spi2-core is not installed";
+        ASSERT_TRUE(m_reader.start());
+    }
+
+    ScreenReader m_reader{*s_x};
 };
 
 // Every object of a reader's tree, depth first.

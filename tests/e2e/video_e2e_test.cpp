@@ -94,18 +94,14 @@ bool strip_cues(const fs::path& file) {
     return true;
 }
 
-class VideoEndToEnd : public AppWindowTest {
+class VideoEndToEnd : public ScreenReaderWindowTest {
 protected:
-    VideoEndToEnd() : AppWindowTest("tolvex-video-e2e") {}
+    VideoEndToEnd() : ScreenReaderWindowTest("tolvex-video-e2e") {}
 
     void SetUp() override {
-        AppWindowTest::SetUp();
-        if (IsSkipped())
+        ScreenReaderWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        if (!ScreenReader::is_installed())
-            GTEST_SKIP() << "at-spi2-core is not installed";
-        ASSERT_TRUE(m_reader.start());
-
         const std::string seconds = std::to_string(CLIP_SECONDS);
         json tracks = json::array();
         for (std::size_t i = 0; i < std::size(CLIPS); ++i) {
@@ -199,7 +195,6 @@ protected:
         return library[index]["duration_ms"].get<std::uint64_t>();
     }
 
-    ScreenReader m_reader{*s_x};
 };
 
 TEST_F(VideoEndToEnd, each_clip_plays_seeks_to_its_middle_reads_one_position_and_keeps_its_length) {

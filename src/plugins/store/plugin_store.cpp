@@ -11,6 +11,8 @@
 #include "plugins/webapp/webapp_host.h"
 #include "secrets/secrets.h"
 
+#include <expected>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -89,17 +91,31 @@ void write_account(const std::string& key, bool signed_in, const std::optional<s
         persist::persist_remove(key);
 }
 
+// A key the store could not read before, read again: nothing while it still cannot; else what it holds
+// now and whether the run changed the key meanwhile (then the run's value is to be written over it).
+struct ReadAgain {
+    std::expected<std::string, persist::LoadError> loaded;
+    bool changed = false;
+};
+std::optional<ReadAgain> read_key_again(const std::string& key) {
+    auto loaded = persist::persist_load_string(key);
+    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+        return std::nullopt;
+    return ReadAgain{std::move(loaded), take_change(key)};
+}
+
 // A plain setting the store could not read at init, read again: the run's value, when the user saved one
 // meanwhile, is written; else the kept one comes into the store.
 bool read_setting_again(const std::string& source_id, const std::string& field) {
     if (!is_plugin_store_ready())
         return false;
     const std::string key = plugin_storage_key(source_id, field);
-    auto loaded = persist::persist_load_string(key);
-    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+    auto again = read_key_again(key);
+    if (!again)
         return false;
+    auto& loaded = again->loaded;
     const auto store = plugin_store();
-    if (take_change(key)) {
+    if (again->changed) {
         const PluginState state = state_of(store, source_id);
         const auto value = state.values.find(field);
         write_setting(key, value == state.values.end() ? std::string() : value->second);
@@ -116,11 +132,12 @@ bool read_account_again(const std::string& source_id, const reactive::Owner& own
     if (!is_plugin_store_ready() || !owner.is_alive())
         return false;
     const std::string key = plugin_storage_key(source_id, WEB_ACCOUNT_NAME);
-    auto loaded = persist::persist_load_string(key);
-    if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
+    auto again = read_key_again(key);
+    if (!again)
         return false;
+    auto& loaded = again->loaded;
     const auto store = plugin_store();
-    if (take_change(key)) {
+    if (again->changed) {
         const PluginState state = state_of(store, source_id);
         write_account(key, state.signed_in, state.account);
         return true;

@@ -44,6 +44,31 @@ QImage replayed_in_strips(CanvasLayer& layer, const Drawing& drawing, QSize size
     return image;
 }
 
+float glowing_wave_y(float j) {
+    return 400.0F + 380.0F * std::sin(0.05F * j);
+}
+
+Drawing glowing_wave(LineJoin join) {
+    Canvas2D c;
+    c.set_line_cap(LineCap::Round);
+    c.set_line_join(join);
+    c.set_shadow_colour(Colour{120, 200, 255, 230});
+    c.set_shadow_blur(34);
+    c.set_line_width(4.6F);
+    c.set_stroke_style(Colour{250, 160, 90, 255});
+    c.begin_path();
+    for (int j = 0; j < 512; ++j) {
+        const float x = 2.35F * static_cast<float>(j);
+        const float y = glowing_wave_y(static_cast<float>(j));
+        if (j == 0)
+            c.move_to(x, y);
+        else
+            c.line_to(x, y);
+    }
+    c.stroke();
+    return c.finish();
+}
+
 QColor pixel(const QImage& image, int x, int y) {
     return image.pixelColor(x, y);
 }

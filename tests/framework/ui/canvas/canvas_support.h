@@ -31,6 +31,11 @@ QImage replayed_whole(const Drawing& drawing, QSize size, const FoundImages& ima
 QImage replayed_in_strips(CanvasLayer& layer, const Drawing& drawing, QSize size, std::uint64_t revision = 1,
                           const FoundImages& images = {});
 
+// A wave as the scope draws one, across 1200 × 800: 512 points at y = glowing_wave_y(j), stroked 4.6 wide
+// with round caps, `join` joins and a glow of blur 34.
+Drawing glowing_wave(LineJoin join);
+float glowing_wave_y(float j);
+
 // The straight-alpha colour at device pixel (x, y).
 QColor pixel(const QImage& image, int x, int y);
 

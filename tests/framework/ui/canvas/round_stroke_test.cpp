@@ -265,30 +265,13 @@ TEST(RoundStroke, only_solid_round_strokes_on_a_plain_target_are_taken) {
 }
 
 TEST(RoundStroke, a_glowing_wave_in_strips_is_the_wave_replayed_whole) {
-    Canvas2D c;
-    c.set_line_cap(LineCap::Round);
-    c.set_line_join(LineJoin::Round);
-    c.set_shadow_colour(Colour{120, 200, 255, 230});
-    c.set_shadow_blur(34);
-    c.set_line_width(4.6F);
-    c.set_stroke_style(Colour{250, 160, 90, 255});
-    c.begin_path();
-    for (int j = 0; j < 512; ++j) {
-        const float x = 2.35F * static_cast<float>(j);
-        const float y = 400.0F + 380.0F * std::sin(0.05F * static_cast<float>(j));
-        if (j == 0)
-            c.move_to(x, y);
-        else
-            c.line_to(x, y);
-    }
-    c.stroke();
-    const Drawing drawing = c.finish();
+    const Drawing drawing = testing_support::glowing_wave(LineJoin::Round);
     const QImage whole = testing_support::replayed_whole(drawing, QSize(1200, 800));
     CanvasLayer layer;
     const QImage strips = testing_support::replayed_in_strips(layer, drawing, whole.size());
     EXPECT_LE(framework::testing::largest_channel_difference(whole, strips), 2);
     // On the line, the stroke's colour over its glow; 12 px above a trough, the glow alone.
-    const QColor on_line = testing_support::pixel(whole, 600, static_cast<int>(400.0F + 380.0F * std::sin(0.05F * 255.3F)));
+    const QColor on_line = testing_support::pixel(whole, 600, static_cast<int>(testing_support::glowing_wave_y(255.3F)));
     EXPECT_TRUE(testing_support::near(on_line, QColor(250, 160, 90), 2)) << testing_support::text_of(on_line);
     EXPECT_GT(qBlue(whole.pixel(221, 8)), 10);
 }

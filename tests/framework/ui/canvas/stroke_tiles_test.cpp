@@ -130,23 +130,7 @@ TEST(StrokeTiles, only_long_open_polylines_are_taken) {
 }
 
 TEST(StrokeTiles, a_shadowed_wave_in_strips_is_the_wave_replayed_whole) {
-    Canvas2D c;
-    c.set_line_cap(LineCap::Round);
-    c.set_shadow_colour(Colour{120, 200, 255, 230});
-    c.set_shadow_blur(34);
-    c.set_line_width(4.6F);
-    c.set_stroke_style(Colour{250, 160, 90, 255});
-    c.begin_path();
-    for (int j = 0; j < 512; ++j) {
-        const float x = 2.35F * static_cast<float>(j);
-        const float y = 400.0F + 380.0F * std::sin(0.05F * static_cast<float>(j));
-        if (j == 0)
-            c.move_to(x, y);
-        else
-            c.line_to(x, y);
-    }
-    c.stroke();
-    const Drawing drawing = c.finish();
+    const Drawing drawing = testing_support::glowing_wave(LineJoin::Miter);
     const QImage whole = testing_support::replayed_whole(drawing, QSize(1200, 800));
     CanvasLayer layer;
     const QImage strips = testing_support::replayed_in_strips(layer, drawing, whole.size());
