@@ -91,28 +91,32 @@ void write_account(const std::string& key, bool signed_in, const std::optional<s
         persist::persist_remove(key);
 }
 
-// A key the store could not read before, read again: nothing while it still cannot; else what it holds
-// now and whether the run changed the key meanwhile (then the run's value is to be written over it).
+// The key of `source_id`'s `name` that the store could not read before, read again: nothing while the
+// plug-in store is not up or the store still cannot read the key; else what it holds now and whether the
+// run changed the key meanwhile (then the run's value is to be written over it).
 struct ReadAgain {
+    std::string key;
     std::expected<std::string, persist::LoadError> loaded;
     bool changed = false;
 };
-std::optional<ReadAgain> read_key_again(const std::string& key) {
+std::optional<ReadAgain> read_key_again(const std::string& source_id, std::string_view name) {
+    if (!is_plugin_store_ready())
+        return std::nullopt;
+    std::string key = plugin_storage_key(source_id, name);
     auto loaded = persist::persist_load_string(key);
     if (!loaded && loaded.error().kind == persist::LoadFaultKind::Unavailable)
         return std::nullopt;
-    return ReadAgain{std::move(loaded), take_change(key)};
+    const bool changed = take_change(key);
+    return ReadAgain{std::move(key), std::move(loaded), changed};
 }
 
 // A plain setting the store could not read at init, read again: the run's value, when the user saved one
 // meanwhile, is written; else the kept one comes into the store.
 bool read_setting_again(const std::string& source_id, const std::string& field) {
-    if (!is_plugin_store_ready())
-        return false;
-    const std::string key = plugin_storage_key(source_id, field);
-    auto again = read_key_again(key);
+    auto again = read_key_again(source_id, field);
     if (!again)
         return false;
+    const std::string& key = again->key;
     auto& loaded = again->loaded;
     const auto store = plugin_store();
     if (again->changed) {
@@ -129,12 +133,12 @@ bool read_setting_again(const std::string& source_id, const std::string& field) 
 // A web sign-in the start-up load could not read, read again: a sign-in or sign-out of the run is written;
 // else a kept sign-in counts, its view is asked for and its page checked, as at the start.
 bool read_account_again(const std::string& source_id, const reactive::Owner& owner) {
-    if (!is_plugin_store_ready() || !owner.is_alive())
+    if (!owner.is_alive())
         return false;
-    const std::string key = plugin_storage_key(source_id, WEB_ACCOUNT_NAME);
-    auto again = read_key_again(key);
+    auto again = read_key_again(source_id, WEB_ACCOUNT_NAME);
     if (!again)
         return false;
+    const std::string& key = again->key;
     auto& loaded = again->loaded;
     const auto store = plugin_store();
     if (again->changed) {
