@@ -1,11 +1,14 @@
 // Speed of object views: object_view over 1,000 objects of mixed kinds (layers with hit regions, buttons,
 // bitmap-font and system-font texts, sliders, rectangles, grids) when every picture is already in the
-// render caches, as on a frame where nothing changed. Reported as time per pass over all objects.
+// render caches, as on a frame where nothing changed. Reported as time per pass over all objects. And the
+// dearest hit region a skin can ask for: a bitmap whose 3 × 3 cells alternate solid and clear, drawn at
+// 8192 × 8192, so that no run of a row continues one above (3.7 million rectangles).
 
 #include "framework/tasks/fake_clock.h"
 #include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/gui_object.h"
+#include "wal/raster/alpha_regions.h"
 #include "wal/views/object_view.h"
 
 #include <benchmark/benchmark.h>
@@ -64,6 +67,22 @@ void object_view_all_cached(benchmark::State& state) {
     wal::engine::unload_skin_engine(engine);
 }
 BENCHMARK(object_view_all_cached)->Unit(benchmark::kMillisecond);
+
+void alpha_region_checkerboard_8192(benchmark::State& state) {
+    // A cell samples the bitmap pixel under its centre: at 2731 pixels a side, cell (c, r) reads pixel (c, r).
+    constexpr std::uint32_t SIDE = 2731;
+    wal::raster::RgbaImage image;
+    image.width = SIDE;
+    image.height = SIDE;
+    image.pixels.assign(std::size_t(SIDE) * SIDE * 4, 200);
+    for (std::uint32_t y = 0; y < SIDE; ++y) {
+        for (std::uint32_t x = 0; x < SIDE; ++x)
+            image.pixels[(std::size_t(y) * SIDE + x) * 4 + 3] = (x + y) % 2 ? 255 : 0;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wal::raster::alpha_region_rects(image, 8192, 8192));
+}
+BENCHMARK(alpha_region_checkerboard_8192)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

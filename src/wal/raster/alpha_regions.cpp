@@ -32,6 +32,7 @@ std::optional<RegionRects> alpha_region_rects(const RgbaImage& image, std::int32
     RegionRects result;
     std::vector<RegionRect> open;
     std::vector<RegionRect> next;
+    std::vector<RegionRect> closed;
     std::vector<bool> solid(std::size_t(cols), false);
     for (std::int64_t r = 0; r < rows; ++r) {
         const std::int64_t ty = std::min(CELL * r + 1, th - 1);
@@ -41,7 +42,12 @@ std::optional<RegionRects> alpha_region_rects(const RgbaImage& image, std::int32
             const std::int64_t sx = tx * W / tw;
             solid[std::size_t(c)] = image.pixels[std::size_t((sy * W + sx) * 4 + 3)] > SOLID_ALPHA_ABOVE;
         }
+        // The rectangles open above are in the order of their x, as are this row's runs, and no two of a
+        // row share an x: one pass over both pairs each run with the rectangle that may continue it. The
+        // ones not continued end here, in their order.
         next.clear();
+        closed.clear();
+        std::size_t above = 0;
         for (std::int64_t c = 0; c < cols;) {
             if (!solid[std::size_t(c)]) {
                 ++c;
@@ -52,18 +58,18 @@ std::optional<RegionRects> alpha_region_rects(const RgbaImage& image, std::int32
                 ++c;
             const auto x = std::int32_t(CELL * c0);
             const auto width = std::int32_t(CELL * (c - c0));
-            const auto above =
-                std::ranges::find_if(open, [&](const RegionRect& rect) { return rect.x == x && rect.width == width; });
-            if (above != open.end()) {
-                RegionRect continued = *above;
+            while (above < open.size() && open[above].x < x)
+                closed.push_back(open[above++]);
+            if (above < open.size() && open[above].x == x && open[above].width == width) {
+                RegionRect continued = open[above++];
                 continued.height += std::int32_t(CELL);
-                open.erase(above);
                 next.push_back(continued);
             } else {
                 next.push_back(RegionRect{x, std::int32_t(CELL * r), width, std::int32_t(CELL)});
             }
         }
-        result.insert(result.end(), open.begin(), open.end());
+        closed.insert(closed.end(), open.begin() + std::ptrdiff_t(above), open.end());
+        result.insert(result.end(), closed.begin(), closed.end());
         std::swap(open, next);
     }
     result.insert(result.end(), open.begin(), open.end());

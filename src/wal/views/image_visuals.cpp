@@ -21,10 +21,6 @@ using engine::WidgetKind;
 constexpr std::array<std::string_view, 9> GRID_PARTS{"topleft", "top",        "topright", "left",       "middle",
                                                      "right",   "bottomleft", "bottom",   "bottomright"};
 
-std::string size_text(std::int32_t w, std::int32_t h) {
-    return std::to_string(w) + "x" + std::to_string(h);
-}
-
 void set_image(ObjectView& view, const std::optional<DrawableImage>& image) {
     if (image)
         view.visual = visuals::Image{*image};

@@ -1,5 +1,6 @@
 #include "wal/views/render_cache.h"
 
+#include "framework/log/log.h"
 #include "wal/raster/composites.h"
 #include "wal/raster/raster.h"
 
@@ -16,6 +17,49 @@ std::optional<Image> to_drawable(const RgbaImage& image) {
         return framework::ui::image_from_rgba(1, 1, std::make_shared<const std::vector<std::uint8_t>>(4, 0));
     return framework::ui::image_from_rgba(int(image.width), int(image.height),
                                           std::make_shared<const std::vector<std::uint8_t>>(image.pixels));
+}
+
+namespace {
+
+// Whether `bytes` more may be made: room within MAX_MADE_BYTES, after emptying both caches when there is
+// none. `what` names the picture for the log.
+bool has_room(RenderCaches& caches, std::int64_t bytes, const std::string& what) {
+    const auto fits = [&] { return caches.made->live.load() + bytes <= MAX_MADE_BYTES; };
+    if (fits())
+        return true;
+    caches.image_cache.clear();
+    caches.region_cache.clear();
+    if (fits())
+        return true;
+    if (!caches.made->told) {
+        caches.made->told = true;
+        framework::log::warn(VIEWS_LOG_TARGET, "wal: " + what +
+                                                   " not made: the skin's drawn pictures would take more than " +
+                                                   std::to_string(MAX_MADE_BYTES >> 20) + " MiB");
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string size_text(std::int64_t width, std::int64_t height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::optional<Image> made_drawable(RenderCaches& caches, RgbaImage image) {
+    if (image.width == 0 || image.height == 0)
+        return to_drawable(image);
+    const auto bytes = static_cast<std::int64_t>(image.pixels.size());
+    if (!has_room(caches, bytes, "a picture of " + size_text(image.width, image.height)))
+        return std::nullopt;
+    caches.made->live += bytes;
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels(
+        new std::vector<std::uint8_t>(std::move(image.pixels)),
+        [made = caches.made, bytes](const std::vector<std::uint8_t>* gone) {
+            made->live -= bytes;
+            delete gone;
+        });
+    return framework::ui::image_from_rgba(int(image.width), int(image.height), std::move(pixels));
 }
 
 void clear_image_cache(RenderCaches& caches) {
@@ -52,10 +96,14 @@ std::optional<Image> cached_skin_bitmap(RenderCaches& caches, const model::SkinM
         return std::nullopt;
     std::optional<Image> drawable;
     if (size && size->width > 0 && size->height > 0) {
-        const auto tiled = raster::tile_image(*bitmap, size->width, size->height);
+        // Asked before the tiles are laid: a size past the room costs nothing.
+        const std::int64_t bytes = std::int64_t(size->width) * size->height * 4;
+        if (!has_room(caches, bytes, "a picture of " + size_text(size->width, size->height)))
+            return std::nullopt;
+        auto tiled = raster::tile_image(*bitmap, size->width, size->height);
         if (!tiled)
             return std::nullopt;
-        drawable = to_drawable(*tiled);
+        drawable = made_drawable(caches, std::move(*tiled));
     } else {
         drawable = to_drawable(*bitmap);
     }
@@ -105,6 +153,23 @@ std::optional<RgbaImage> strip_frame(const model::SkinModel& skin, const StripRe
     return raster::crop_image(*bitmap, n * fw, 0, fw, H);
 }
 
+namespace {
+
+// A hit region the cache made, its bytes counted; none past MAX_MADE_BYTES: the object is hit on its box.
+raster::SharedRegion made_region(RenderCaches& caches, raster::RegionRects rects, std::int32_t w, std::int32_t h) {
+    const auto bytes = static_cast<std::int64_t>(rects.size() * sizeof(raster::RegionRect));
+    if (!has_room(caches, bytes, "the hit region of " + size_text(w, h)))
+        return nullptr;
+    caches.made->live += bytes;
+    return raster::SharedRegion(new raster::RegionRects(std::move(rects)),
+                                [made = caches.made, bytes](const raster::RegionRects* gone) {
+                                    made->live -= bytes;
+                                    delete gone;
+                                });
+}
+
+}  // namespace
+
 RegionLookup cached_region(RenderCaches& caches, const model::SkinModel& skin, const std::string& key,
                            const std::optional<StripRecipe>& frame, std::string_view image, std::int32_t w,
                            std::int32_t h) {
@@ -114,11 +179,11 @@ RegionLookup cached_region(RenderCaches& caches, const model::SkinModel& skin, c
     if (frame) {
         if (auto cut = strip_frame(skin, *frame)) {
             if (auto rects = raster::region_from_image(std::move(*cut), w, h))
-                region = raster::new_region_rc(std::move(*rects));
+                region = made_region(caches, std::move(*rects), w, h);
         }
     } else if (const model::SkinImageRef bitmap = raster::load_skin_image(skin, image)) {
         if (auto rects = raster::alpha_region_rects(*bitmap, w, h))
-            region = raster::new_region_rc(std::move(*rects));
+            region = made_region(caches, std::move(*rects), w, h);
     }
     insert_region(caches, key, region);
     return {region};

@@ -2,8 +2,15 @@
 // The render caches of a shown skin: drawable images by a key text that names all of their inputs (skin
 // bitmaps, tiled bitmaps, bitmap-font texts, bars, outlines, animation frames, grids, gradients) and alpha
 // hit regions by bitmap and size; a changed input makes a new key. The image cache is emptied whole when it
-// holds more than 4000 entries before a painted image goes in; regions stay while the caches live.
-// Engine thread; the page host keeps one RenderCaches beside its engine and drops it with the skin.
+// holds more than 4000 entries before a painted image goes in.
+// What the caches make at the sizes a skin's objects take (tiled and painted images, hit regions) is new
+// memory a script can ask for again at every tick, each picture up to 256 MiB: the bytes of all that is
+// still alive of it (in the caches or in a view) are counted and held to MAX_MADE_BYTES. One that would
+// pass it empties both caches; if it still would, it is not made (the object draws nothing, or is hit on
+// its whole box) and the log says so once for the skin. The skin's own bitmaps, bounded by the loader's
+// total, are not counted.
+// Engine thread; the page host keeps one RenderCaches beside its engine and drops it with the skin. A made
+// picture may be let go on any thread.
 
 #include "framework/ui/image/image.h"
 #include "wal/model/skin_model.h"
@@ -13,9 +20,11 @@
 #include "wal/raster/skin_colors.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +34,15 @@
 namespace tolvex::wal::views {
 
 inline constexpr std::size_t IMAGE_CACHE_BOUND = 4000;
+inline constexpr std::int64_t MAX_MADE_BYTES = std::int64_t(256) << 20;
+inline constexpr std::string_view VIEWS_LOG_TARGET = "kyv_app_tolvex::wal::views";
+
+// The bytes made by a skin's caches that are still alive; each made picture and region holds it and gives
+// its bytes back when its last copy goes.
+struct MadeBytes {
+    std::atomic<std::int64_t> live{0};
+    bool told = false;  // the refusal was logged (engine thread)
+};
 
 struct RenderCaches {
     std::unordered_map<std::string, framework::ui::Image> image_cache;
@@ -32,6 +50,7 @@ struct RenderCaches {
     std::unordered_map<std::string, raster::SharedRegion> region_cache;
     // TrueType font id (ASCII lower case) to the family the font service registered it under.
     std::map<std::string, std::string, std::less<>> skin_fonts;
+    std::shared_ptr<MadeBytes> made = std::make_shared<MadeBytes>();
 };
 
 struct BitmapTextRecipe {
@@ -81,8 +100,13 @@ template <typename Paint>
 // One frame of an animation strip (not cached).
 [[nodiscard]] std::optional<raster::RgbaImage> strip_frame(const model::SkinModel& skin, const StripRecipe& recipe);
 
+// "WxH", as keys and messages name a size.
+[[nodiscard]] std::string size_text(std::int64_t width, std::int64_t height);
+
 // The drawable of an image; a zero side gives one transparent pixel.
 [[nodiscard]] std::optional<framework::ui::Image> to_drawable(const raster::RgbaImage& image);
+// The same for a picture the caches make, its bytes counted; none past MAX_MADE_BYTES (see above).
+[[nodiscard]] std::optional<framework::ui::Image> made_drawable(RenderCaches& caches, raster::RgbaImage image);
 void clear_image_cache(RenderCaches& caches);
 // Inserts or replaces; gives the replaced entry.
 std::optional<framework::ui::Image> insert_cached_image(RenderCaches& caches, std::string key,
@@ -103,10 +127,10 @@ std::optional<framework::ui::Image> cached_painted(RenderCaches& caches, std::st
         if (const auto hit = caches.image_cache.find(key); hit != caches.image_cache.end())
             return hit->second;
     }
-    const std::optional<raster::RgbaImage> pixels = paint();
+    std::optional<raster::RgbaImage> pixels = paint();
     if (!pixels)
         return std::nullopt;
-    auto drawable = to_drawable(*pixels);
+    auto drawable = made_drawable(caches, std::move(*pixels));
     if (!drawable)
         return std::nullopt;
     if (caches.image_cache.size() > IMAGE_CACHE_BOUND)

@@ -1,11 +1,14 @@
 // Object view records: the empty record, alphas, pointer flags from kinds, parameters and script handlers,
 // and the visuals with their keys and hit regions: images, buttons, status, animation frames, grids,
-// rectangles, gradients, texts, sliders, visualisers and holders; the image cache's bound of 4000.
+// rectangles, gradients, texts, sliders, visualisers and holders; the image cache's bound of 4000; the
+// bound of what the caches make and views hold.
 
 #include "support/wal/view_fixture.h"
 #include "wal/engine/core/value_assign.h"
 #include "wal/pixel_colours.h"
 #include "wal/views/skin_fonts.h"
+
+#include "framework/log/log.h"
 
 #include <gtest/gtest.h>
 
@@ -429,6 +432,49 @@ TEST_F(ObjectViews, VisualisersAndHolders) {
         EXPECT_EQ(std::holds_alternative<visuals::PlaylistEditor>(got.visual), c.playlist);
         EXPECT_EQ(got.key, c.playlist ? "playlist" : "");
     }
+}
+
+// A script can give a tiled layer a new size at every tick, each picture up to 256 MiB: what the caches make
+// is held to MAX_MADE_BYTES, the cache's own copies given up first, then the new picture or region refused.
+TEST_F(ObjectViews, WhatTheCachesMakeIsHeldToItsBoundWhereverItIsKept) {
+    framework::log::Capture logs;
+    constexpr std::int32_t W = 8192;
+    constexpr std::int32_t H = 2048;  // 64 MiB a picture
+    const auto tiled = [&](std::int32_t h, const char* bitmap = "half") {
+        return view(object(WidgetKind::Layer, {{"image", bitmap}, {"tile", "1"}}, W, h));
+    };
+    const auto has_image = [](const ObjectView& got) { return std::holds_alternative<visuals::Image>(got.visual); };
+    // Only in the cache: the cache gives them up, so every new size is made.
+    for (std::int32_t k = 0; k < 6; ++k)
+        EXPECT_TRUE(has_image(tiled(H - k))) << k;
+    EXPECT_LE(caches.made->live.load(), MAX_MADE_BYTES);
+
+    // Held by views, as the objects on screen hold theirs: four fill the bound, the next picture does not
+    // fit, nor a smaller one.
+    clear_image_cache(caches);
+    std::vector<ObjectView> shown;
+    for (const char* bitmap : {"half", "solid", "strip", "thumb"}) {
+        shown.push_back(tiled(H, bitmap));
+        EXPECT_TRUE(has_image(shown.back())) << bitmap;
+    }
+    EXPECT_EQ(caches.made->live.load(), MAX_MADE_BYTES);
+    EXPECT_FALSE(has_image(tiled(H - 20)));
+    EXPECT_FALSE(has_image(tiled(1)));
+    EXPECT_LE(caches.made->live.load(), MAX_MADE_BYTES);
+    // A hit region past the bound is not made either: the object is hit on its whole box.
+    EXPECT_FALSE(view(object(WidgetKind::Layer, {{"image", "half"}}, 40, 40)).hit_region);
+
+    // Once the views let theirs go, the bytes come back.
+    shown.clear();
+    EXPECT_EQ(caches.made->live.load(), 0);
+    EXPECT_TRUE(has_image(tiled(H - 22)));
+    ASSERT_TRUE(view(object(WidgetKind::Layer, {{"image", "half"}}, 41, 41)).hit_region);
+
+    std::vector<std::string> said;
+    for (const auto& record : logs.records_of(VIEWS_LOG_TARGET))
+        said.push_back(record.message);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "wal: a picture of 8192x2028 not made: the skin's drawn pictures would take more than 256 MiB");
 }
 
 TEST_F(ObjectViews, TheImageCacheIsEmptiedPastFourThousandPaintedEntries) {
