@@ -74,6 +74,9 @@ std::optional<Image> insert_cached_image(RenderCaches& caches, std::string key, 
 }
 
 raster::SharedRegion insert_region(RenderCaches& caches, std::string key, raster::SharedRegion region) {
+    // One for each size an object took: as many as a script asks for.
+    if (caches.region_cache.size() > IMAGE_CACHE_BOUND)
+        caches.region_cache.clear();
     const auto [entry, inserted] = caches.region_cache.try_emplace(std::move(key), region);
     if (inserted)
         return nullptr;
@@ -84,9 +87,11 @@ std::optional<Image> cached_skin_bitmap(RenderCaches& caches, const model::SkinM
                                         std::optional<TileSize> size) {
     if (name.empty())
         return std::nullopt;
+    // A size with a side of 0 draws the bitmap as it is: one entry for every such size, not a copy each.
+    const bool tiled = size && size->width > 0 && size->height > 0;
     std::string key(name);
-    if (size)
-        key += "|" + std::to_string(size->width) + "x" + std::to_string(size->height);
+    if (tiled)
+        key += "|" + size_text(size->width, size->height);
     if (!caches.image_cache.empty()) {
         if (const auto hit = caches.image_cache.find(key); hit != caches.image_cache.end())
             return hit->second;
@@ -95,20 +100,23 @@ std::optional<Image> cached_skin_bitmap(RenderCaches& caches, const model::SkinM
     if (!bitmap)
         return std::nullopt;
     std::optional<Image> drawable;
-    if (size && size->width > 0 && size->height > 0) {
+    if (tiled) {
         // Asked before the tiles are laid: a size past the room costs nothing.
         const std::int64_t bytes = std::int64_t(size->width) * size->height * 4;
         if (!has_room(caches, bytes, "a picture of " + size_text(size->width, size->height)))
             return std::nullopt;
-        auto tiled = raster::tile_image(*bitmap, size->width, size->height);
-        if (!tiled)
+        auto laid = raster::tile_image(*bitmap, size->width, size->height);
+        if (!laid)
             return std::nullopt;
-        drawable = made_drawable(caches, std::move(*tiled));
+        drawable = made_drawable(caches, std::move(*laid));
     } else {
         drawable = to_drawable(*bitmap);
     }
     if (!drawable)
         return std::nullopt;
+    // Tiled sizes are as many as a script asks for: they are bound like painted images.
+    if (tiled && caches.image_cache.size() > IMAGE_CACHE_BOUND)
+        clear_image_cache(caches);
     insert_cached_image(caches, std::move(key), *drawable);
     return drawable;
 }

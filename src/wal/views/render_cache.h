@@ -2,7 +2,7 @@
 // The render caches of a shown skin: drawable images by a key text that names all of their inputs (skin
 // bitmaps, tiled bitmaps, bitmap-font texts, bars, outlines, animation frames, grids, gradients) and alpha
 // hit regions by bitmap and size; a changed input makes a new key. The image cache is emptied whole when it
-// holds more than 4000 entries before a painted image goes in.
+// holds more than 4000 entries before a painted or tiled image goes in, the region cache likewise.
 // What the caches make at the sizes a skin's objects take (tiled and painted images, hit regions) is new
 // memory a script can ask for again at every tick, each picture up to 256 MiB: the bytes of all that is
 // still alive of it (in the caches or in a view) are counted and held to MAX_MADE_BYTES. One that would
@@ -81,7 +81,8 @@ struct TileSize {
 };
 
 // A skin bitmap by id or file name; tiled to the size when one is given and both sides are above 0 (the
-// key is then "name|WxH" whatever the size). Never empties the cache.
+// key is then "name|WxH"), else as it is (the key is the name). The bitmap as it is never empties the
+// cache; a tiled one empties it past 4000 entries, as painted images do.
 [[nodiscard]] std::optional<framework::ui::Image> cached_skin_bitmap(RenderCaches& caches, const model::SkinModel& skin,
                                                                      std::string_view name,
                                                                      std::optional<TileSize> size);

@@ -477,7 +477,7 @@ TEST_F(ObjectViews, WhatTheCachesMakeIsHeldToItsBoundWhereverItIsKept) {
     EXPECT_EQ(said[0], "wal: a picture of 8192x2028 not made: the skin's drawn pictures would take more than 256 MiB");
 }
 
-TEST_F(ObjectViews, TheImageCacheIsEmptiedPastFourThousandPaintedEntries) {
+TEST_F(ObjectViews, TheCachesAreEmptiedPastFourThousandMadeEntries) {
     const auto fill = [&](std::size_t count) {
         clear_image_cache(caches);
         const auto pixel = to_drawable(solid_image(1, 1, RED));
@@ -499,10 +499,19 @@ TEST_F(ObjectViews, TheImageCacheIsEmptiedPastFourThousandPaintedEntries) {
     const auto zero = cached_skin_bitmap(caches, skin, "solid", TileSize{0, 20});
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->width(), 4);
-    EXPECT_TRUE(caches.image_cache.contains("solid|0x20"));
+    EXPECT_TRUE(caches.image_cache.contains("solid"));  // as it is: no copy for each such size
+    EXPECT_FALSE(caches.image_cache.contains("solid|0x20"));
     const std::size_t before = caches.image_cache.size();
     EXPECT_FALSE(cached_skin_bitmap(caches, skin, "missing", std::nullopt));
     EXPECT_EQ(caches.image_cache.size(), before);
+    // A tiled size is one of as many as a script asks for: it empties the cache as a painted image does,
+    // and so does a hit region the region cache.
+    ASSERT_TRUE(cached_skin_bitmap(caches, skin, "solid", TileSize{6, 6}));
+    EXPECT_EQ(caches.image_cache.size(), 1u);
+    for (std::int32_t i = 0; i <= 4000; ++i)
+        (void)insert_region(caches, "filler" + std::to_string(i), nullptr);
+    (void)cached_region(caches, skin, "half|10x11", std::nullopt, "half", 10, 11);
+    EXPECT_EQ(caches.region_cache.size(), 1u);
 
     const auto outline = [&](std::int32_t w, std::int32_t h) {
         return pixels_of(
