@@ -102,6 +102,8 @@ std::optional<Image> cached_skin_bitmap(RenderCaches& caches, const model::SkinM
     std::optional<Image> drawable;
     if (tiled) {
         // Asked before the tiles are laid: a size past the room costs nothing.
+        if (!raster::image_size_allowed(size->width, size->height))
+            return std::nullopt;
         const std::int64_t bytes = std::int64_t(size->width) * size->height * 4;
         if (!has_room(caches, bytes, "a picture of " + size_text(size->width, size->height)))
             return std::nullopt;
