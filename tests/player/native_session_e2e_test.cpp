@@ -39,17 +39,18 @@ protected:
         testing::PlayerTest::TearDown();
     }
 
-    // Moves the session's clock a poll at a time, with real time passing for the engine's threads, until
-    // `done` holds or 20 s of real time have gone.
+    // Moves the session's clock a poll at a time, each poll when real time reaches it (the engine's
+    // threads play in real time, so that is when the session has something new to read), until `done`
+    // holds or 20 s of real time have gone.
     template <class Done>
     bool wait_until(Done done) {
         const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < limit) {
+        for (auto poll = std::chrono::steady_clock::now(); poll < limit; poll += NATIVE_POLL) {
+            std::this_thread::sleep_until(poll);
             advance(NATIVE_POLL);
             m_statuses.push_back(status());
             if (done())
                 return true;
-            std::this_thread::sleep_for(20ms);
         }
         return false;
     }

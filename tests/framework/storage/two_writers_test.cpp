@@ -18,6 +18,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <unistd.h>
 #include <vector>
@@ -187,14 +189,18 @@ protected:
 void wait_for_the_clock_to_pass(const std::filesystem::path& file) {
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
-    for (;;) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (now.tv_sec > status.st_ctim.tv_sec ||
-            (now.tv_sec == status.st_ctim.tv_sec && now.tv_nsec > status.st_ctim.tv_nsec))
-            return;
-        ::usleep(1000);
+    // The coarse clock lags the precise one by less than its resolution: once the precise clock stands two
+    // ticks past the file's time, the coarse one has passed it.
+    timespec tick{};
+    ASSERT_EQ(::clock_getres(CLOCK_REALTIME_COARSE, &tick), 0);
+    const auto nanoseconds = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    const std::int64_t passed = nanoseconds(status.st_ctim) + 2 * nanoseconds(tick);
+    const timespec until{static_cast<time_t>(passed / 1'000'000'000), static_cast<long>(passed % 1'000'000'000)};
+    while (::clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    ASSERT_GT(nanoseconds(now), nanoseconds(status.st_ctim));
 }
 
 TEST_P(BlindChange, a_change_made_blind_never_replaces_a_value_written_after_it) {
