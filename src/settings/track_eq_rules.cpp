@@ -15,7 +15,6 @@ namespace {
 // reads. Engine thread.
 struct Unsaved {
     TrackEqs curves;
-    bool is_awaiting = false;  // the map waits for a read (unread_records.h)
 };
 
 Unsaved& unsaved_curves() {
@@ -40,16 +39,14 @@ bool read_map_again() {
     auto loaded = persist::persist_load<TrackEqs>(persist::TRACK_EQS_KEY);
     if (map_is_unavailable(loaded))
         return false;
-    unsaved_curves().is_awaiting = false;
     save_with_unsaved(std::move(loaded));
     return true;
 }
 
 // The map waits for a read, under the root owner: the curves outlive the window whose change made them.
 void await_map() {
-    if (unsaved_curves().is_awaiting || !framework::reactive::Runtime::is_installed())
+    if (persist::is_awaited(persist::TRACK_EQS_KEY) || !framework::reactive::Runtime::is_installed())
         return;
-    unsaved_curves().is_awaiting = true;
     framework::reactive::with_owner(framework::reactive::root_owner(), [] {
         framework::reactive::on_cleanup([] { unsaved_curves() = Unsaved{}; });
         persist::await_record({std::string(persist::TRACK_EQS_KEY)}, read_map_again);
@@ -88,9 +85,14 @@ void remember_track_eq(const std::optional<Track>& current) {
         return;
     // Steps 3 to 5. A map that cannot be read now is not replaced by one of this run's curves: they wait
     // for its next read.
-    auto loaded = persist::persist_load<TrackEqs>(persist::TRACK_EQS_KEY);
     if (!persist::insert_track_eq(unsaved_curves().curves, current->id, EqCurve{eq.preamp, eq.bands}))
         return;
+    // While the map waits for its read, a save would be refused: its read lays the curves over it instead.
+    if (persist::is_awaited(persist::TRACK_EQS_KEY)) {
+        (void)persist::read_record_now(persist::TRACK_EQS_KEY);
+        return;
+    }
+    auto loaded = persist::persist_load<TrackEqs>(persist::TRACK_EQS_KEY);
     if (map_is_unavailable(loaded)) {
         await_map();
         return;

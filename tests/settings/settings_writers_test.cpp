@@ -297,11 +297,15 @@ TEST_F(TrackEqRules, a_map_that_cannot_be_read_now_keeps_the_runs_curve_and_take
     EXPECT_EQ(tolvex::testing::read_file(m_folder.path() / "Storage" / map_file), file_before);
 
     calls.stop_failing();
+    // A curve remembered once the map reads, before its awaited read ran: both of the run's curves last.
+    update_settings([](Settings& s) { s.eq = curve_eq(1.5f, 3.0f); });
+    remember_track_eq(track("b"));
     persist::read_awaited_records_now();
     const auto map = persist::load_track_eqs();
     ASSERT_TRUE(map.has_value());
-    EXPECT_EQ(map->size(), 101u) << "the kept curves and the run's";
+    EXPECT_EQ(map->size(), 102u) << "the kept curves and the run's";
     EXPECT_EQ(map->at("a"), (EqCurve{2.5f, curve_eq(2.5f, -2.0f).bands}));
+    EXPECT_EQ(map->at("b"), (EqCurve{1.5f, curve_eq(1.5f, 3.0f).bands}));
     EXPECT_EQ(map->at("kept-7"), (EqCurve{1.0f, {}}));
 }
 
