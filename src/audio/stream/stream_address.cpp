@@ -126,9 +126,6 @@ bool location_leaves_https(std::string_view location) {
     while (!location.empty() && is_blank(location.front()))
         location.remove_prefix(1);
     const auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    const auto is_scheme_char = [&](char c) {
-        return is_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-    };
     std::size_t end = 0;
     while (end < location.size() && is_scheme_char(location[end]))
         ++end;

@@ -7,6 +7,8 @@
 // decoded (the loader's total for its pictures): a window that would take them past it is not made.
 // Plain data; built on the engine thread from the engine's containers.
 
+#include "wal/engine/skin_objects/object_layout.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,7 +49,7 @@ struct SkinWindow {
 inline constexpr const char* SKIN_WINDOW_ID_PREFIX = "wal-";
 
 // The largest side a skin window is given, whatever its layout says (the engine holds a layout to it too).
-inline constexpr std::int32_t MAX_WINDOW_SIDE = 8192;
+inline constexpr std::int32_t MAX_WINDOW_SIDE = wal::engine::MAX_LAYOUT_SIDE;
 
 // The bytes the windows of a skin may take together: the skin's total for decoded pictures less what its
 // own pictures took (the drawn "sys:" ones are the program's and count for nothing, as in the loader).

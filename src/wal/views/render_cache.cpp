@@ -22,8 +22,9 @@ std::optional<Image> to_drawable(const RgbaImage& image) {
 namespace {
 
 // Whether `bytes` more may be made: room within MAX_MADE_BYTES, after emptying both caches when there is
-// none. `what` names the picture for the log.
-bool has_room(RenderCaches& caches, std::int64_t bytes, const std::string& what) {
+// none. `what` and the size name the picture for the log.
+bool has_room(RenderCaches& caches, std::int64_t bytes, std::string_view what, std::int64_t width,
+              std::int64_t height) {
     const auto fits = [&] { return caches.made->live.load() + bytes <= MAX_MADE_BYTES; };
     if (fits())
         return true;
@@ -33,7 +34,7 @@ bool has_room(RenderCaches& caches, std::int64_t bytes, const std::string& what)
         return true;
     if (!caches.made->told) {
         caches.made->told = true;
-        framework::log::warn(VIEWS_LOG_TARGET, "wal: " + what +
+        framework::log::warn(VIEWS_LOG_TARGET, "wal: " + std::string(what) + " " + size_text(width, height) +
                                                    " not made: the skin's drawn pictures would take more than " +
                                                    std::to_string(MAX_MADE_BYTES >> 20) + " MiB");
     }
@@ -50,7 +51,7 @@ std::optional<Image> made_drawable(RenderCaches& caches, RgbaImage image) {
     if (image.width == 0 || image.height == 0)
         return to_drawable(image);
     const auto bytes = static_cast<std::int64_t>(image.pixels.size());
-    if (!has_room(caches, bytes, "a picture of " + size_text(image.width, image.height)))
+    if (!has_room(caches, bytes, "a picture of", image.width, image.height))
         return std::nullopt;
     caches.made->live += bytes;
     std::shared_ptr<const std::vector<std::uint8_t>> pixels(
@@ -105,7 +106,7 @@ std::optional<Image> cached_skin_bitmap(RenderCaches& caches, const model::SkinM
         if (!raster::image_size_allowed(size->width, size->height))
             return std::nullopt;
         const std::int64_t bytes = std::int64_t(size->width) * size->height * 4;
-        if (!has_room(caches, bytes, "a picture of " + size_text(size->width, size->height)))
+        if (!has_room(caches, bytes, "a picture of", size->width, size->height))
             return std::nullopt;
         auto laid = raster::tile_image(*bitmap, size->width, size->height);
         if (!laid)
@@ -168,7 +169,7 @@ namespace {
 // A hit region the cache made, its bytes counted; none past MAX_MADE_BYTES: the object is hit on its box.
 raster::SharedRegion made_region(RenderCaches& caches, raster::RegionRects rects, std::int32_t w, std::int32_t h) {
     const auto bytes = static_cast<std::int64_t>(rects.size() * sizeof(raster::RegionRect));
-    if (!has_room(caches, bytes, "the hit region of " + size_text(w, h)))
+    if (!has_room(caches, bytes, "the hit region of", w, h))
         return nullptr;
     caches.made->live += bytes;
     return raster::SharedRegion(new raster::RegionRects(std::move(rects)),

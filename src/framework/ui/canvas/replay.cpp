@@ -721,16 +721,16 @@ private:
             how.append(reinterpret_cast<const char*>(style), sizeof style);
             return shape_key(std::move(how), path);
         };
-        const std::vector<QPainterPath> shapes = split_shapes(path);
         if (!is_hairline(m_painter, pen) && is_round_polyline(path, pen)) {
             // With round joins and caps, a polyline (or many: a set of spokes) is rasterised by distance,
             // its subpaths' union at once (see round_stroke.h). The shadow takes bounds that need no
-            // outline of the whole line.
+            // outline of the whole line. The path is split into shapes only where that cannot be done.
             paint(
                 polyline_stroke_bounds(path, pen),
                 [&](QPainter& p) {
                     if (stroke_round_polyline(p, path, pen))
                         return;
+                    const std::vector<QPainterPath> shapes = split_shapes(path);
                     if (shapes.empty() && !stroke_in_tiles(p, path, pen))
                         p.strokePath(path, pen);
                     for (const QPainterPath& shape : shapes)
@@ -739,6 +739,7 @@ private:
                 key, nullptr, ShadowDrawing::Fills);
             return;
         }
+        const std::vector<QPainterPath> shapes = split_shapes(path);
         if (shapes.empty() && is_long_polyline(path) && !is_hairline(m_painter, pen)) {
             // Stroked tile by tile, each from the segments near it (see stroke_tiles.h); the shadow takes
             // bounds that need no outline of the whole line.
